@@ -225,10 +225,11 @@ void FactorySetting::buildWindow()
     m_pSetCal->nolabel();
     m_pSetCal->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^-?[0-9][0-9]")), m_pSetCal));
     m_pSetCal->clear();
-    // Nothing is in use before Calibrate: the guards name the range and say when a key is refused.
+    // Calibrate sends what the fields show, so a field shows only a taken entry: a refused one
+    // goes back to the last value taken (typed, or stepped to), never to what was half typed.
     for (KivoLineEdit* field : {m_pSetPower, m_pSetCal}) {
         const QString rule = field == m_pSetPower ? tr("%1 to %2").arg(100).arg(300) : tr("%1 to %2").arg(-99).arg(99);
-        new KivoNumberFieldGuard(field, rule, [field] { return field->text(); });
+        new KivoNumberFieldGuard(field, rule);
     }
     led->addWidget(label(tr("POWER")), 0, 0);
     led->addWidget(m_pCurPower, 0, 1);

@@ -55,8 +55,8 @@ kivoInputTime::kivoInputTime(QWidget* parent, QString title, QString prompt, QSt
     m_pTimeEdit->secondlabelshow();
     m_pTimeEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[1-9][0-9]{0,1}"), Qt::CaseSensitive), m_pTimeEdit));
-    // Nothing is in use before OK: the guard names the range and says when a key is refused.
-    new KivoNumberFieldGuard(m_pTimeEdit, tr("%1 to %2 s").arg(1).arg(99), [this] { return m_pTimeEdit->text(); });
+    // OK sends what the field shows: a refused entry goes back to the last value taken.
+    new KivoNumberFieldGuard(m_pTimeEdit, tr("%1 to %2 s").arg(1).arg(99));
 
     auto* timeRow = new QHBoxLayout();
     timeRow->addStretch(1);

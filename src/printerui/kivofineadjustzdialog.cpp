@@ -80,10 +80,10 @@ kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterSession
     const QString pattern = "2" + sign + "00|1" + sign + "[0-9]{2}|0" + sign + "[0-9]{2}";
     m_pValueEdit->setValidator(
         new KivoNumberPatternValidator(QRegExp(pattern, Qt::CaseSensitive), m_numbers, m_pValueEdit));
-    // Nothing is in use before Submit: the guard names the range and says when a key is refused.
+    // Submit sends what the field shows: a refused entry goes back to the printer's reading or the
+    // last value taken.
     new KivoNumberFieldGuard(m_pValueEdit,
-                             tr("%1 to %2 mm").arg(m_numbers.toString(0.0, 'f', 2), m_numbers.toString(2.0, 'f', 2)),
-                             [this] { return m_pValueEdit->text(); });
+                             tr("%1 to %2 mm").arg(m_numbers.toString(0.0, 'f', 2), m_numbers.toString(2.0, 'f', 2)));
 
     auto* valueRow = new QHBoxLayout();
     valueRow->addSpacing(10);

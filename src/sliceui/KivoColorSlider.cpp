@@ -2,6 +2,7 @@
 
 #include "KivoBoundingBoxf.h"
 #include "KivoEventHub.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
@@ -62,6 +63,7 @@ KivoColorSlider::KivoColorSlider(QWidget* parent, KivoSliceConfigureModel* model
     m_layerEditor->setFrame(false);
     m_layerEditor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_layerEditor->setRange(0, 0);
+    new KivoNumberFieldGuard(m_layerEditor, QString());
     m_layerEditor->hide();
     connect(m_layerEditor, &QSpinBox::editingFinished, this, &KivoColorSlider::onEditingLayerFinished);
 
@@ -292,6 +294,8 @@ void KivoColorSlider::updateHandleRange()
         m_handleMax = isValidHandle(m_selected) && m_height > 0.0 ? limits.maxLayer : countLayers(m_selected) - 1;
     }
     m_layerEditor->setRange(m_handleMin, qMax(m_handleMin, m_handleMax));
+    KivoNumberFieldGuard::of(m_layerEditor)
+        ->setRule(tr("%1 to %2").arg(m_layerEditor->minimum()).arg(m_layerEditor->maximum()));
 }
 
 void KivoColorSlider::emitViewParameters()

@@ -457,7 +457,12 @@ void KivoThicknessConfigWidget::makeConnections()
         if (m_thicknessBox->itemData(index).toString().toDouble() != m_info.thickness)
             on_sel_thickness(m_thicknessBox->itemData(index).toString());
     });
-    connect(m_exposureEdit, &QLineEdit::textChanged, this, &KivoThicknessConfigWidget::onExposureEdited);
+    // A text the panel or a preset puts in is in use at once; a typed one when its entry ends.
+    connect(m_exposureEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!KivoNumberFieldGuard::of(m_exposureEdit)->entryOpen())
+            onExposureEdited(text);
+    });
+    connect(m_exposureEdit, &QLineEdit::editingFinished, this, [this] { onExposureEdited(m_exposureEdit->text()); });
     connect(m_cooldownBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { onCooldownActived(m_cooldownBox->itemText(index)); });
     connect(m_cooldownBox, QOverload<int>::of(&QComboBox::activated), this,
@@ -842,9 +847,9 @@ float KivoThicknessConfigWidget::exposureOfText(const QString& text)
 void KivoThicknessConfigWidget::onExposureEdited(const QString& text)
 {
     // Texts on the way to a value ("", "0", ".") are not published: an exposure of 0 s would go
-    // into the job.
+    // into the job. A text holding a key the field cannot take is no value either.
     const float value = exposureOfText(text);
-    if (value < 0.0f)
+    if (value < 0.0f || !m_exposureEdit->hasAcceptableInput() || value == m_info.exposure)
         return;
     m_info.exposure = value;
     publish();

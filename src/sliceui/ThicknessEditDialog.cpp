@@ -98,13 +98,12 @@ ThicknessEditDialog::ThicknessEditDialog(QWidget* parent)
     const QLocale numbers = KivoShownNumber::locale();
     m_thicknessLineEdit->setValidator(
         new KivoNumberPatternValidator(QRegExp(thicknessPattern()), numbers, m_thicknessLineEdit));
-    // Nothing is in use before OK, which checks the whole entry: the guard names the rule and says
-    // when a key is refused, and leaves the text as it stands.
+    // OK takes what the field shows: a refused entry goes back to the thickness given to the
+    // dialog, or to an empty field, which OK refuses.
     new KivoNumberFieldGuard(
         m_thicknessLineEdit,
         tr("%1 to %2 mm in steps of %3 mm")
-            .arg(numbers.toString(0.01, 'f', 2), numbers.toString(0.5, 'f', 2), numbers.toString(0.005, 'f', 3)),
-        [this] { return m_thicknessLineEdit->text(); });
+            .arg(numbers.toString(0.01, 'f', 2), numbers.toString(0.5, 'f', 2), numbers.toString(0.005, 'f', 3)));
     connect(m_pBtnAboutusClose, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
 }

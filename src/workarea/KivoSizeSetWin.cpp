@@ -20,11 +20,13 @@ namespace {
 
 const QString kInchSuffix = QStringLiteral("  in");
 const float kMillimetresPerInch = 25.4f;
+// The largest size a user types; a model larger than that is still shown as it is.
+const double kLargestTypedSize = 1000;
 
 QDoubleSpinBox* makeField(QWidget* parent, double minimum, double step, int decimals, double value)
 {
     auto* field = new KivoDoubleSpinBox(parent);
-    field->setRange(minimum, 1000);
+    field->setRange(minimum, kLargestTypedSize);
     field->setSingleStep(step);
     field->setDecimals(decimals);
     field->setValue(value);
@@ -235,7 +237,10 @@ void KivoSizeSetWin::updateSizeWithoutNotify(const QVector3D& size)
     const float divisor = m_sizeFields[0]->suffix() == kInchSuffix ? kMillimetresPerInch : 1.0f;
     for (int axis = 0; axis < 3; ++axis) {
         const QSignalBlocker blocker(m_sizeFields[axis]);
-        m_sizeFields[axis]->setValue(double(size[axis] / divisor));
+        // A field clamped to its range would show a 1500 mm model as 1000 mm.
+        const double shown = double(size[axis] / divisor);
+        m_sizeFields[axis]->setMaximum(qMax(kLargestTypedSize, shown));
+        m_sizeFields[axis]->setValue(shown);
     }
 }
 

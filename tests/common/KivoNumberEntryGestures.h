@@ -25,11 +25,27 @@ inline QLineEdit* editOf(QWidget* field)
     return field->findChild<QLineEdit*>();
 }
 
-// Tab or a click elsewhere: the focus leaves the field.
+// The widget the application delivers the keys of a field to once the user is in it: the spin
+// box or list box around a line edit, never the inner edit (a box hands its keys on directly,
+// past any filter on the edit). The suites share one X server without a window manager, where
+// no window can count on being active, so the window's own focus widget stands in for the
+// application's when there is none.
+inline QWidget* enterField(QWidget* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    if (QWidget* focused = QApplication::focusWidget())
+        return focused;
+    QWidget* focused = field->window()->focusWidget();
+    return focused ? focused : field;
+}
+
+// Tab or a click elsewhere: the focus leaves the field the user is in.
 inline void leave(QWidget* field)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(field, &out);
+    QWidget* focused = field->window()->focusWidget();
+    const bool inField = focused && (focused == field || field->isAncestorOf(focused) || focused->isAncestorOf(field));
+    QApplication::sendEvent(inField ? focused : field, &out);
 }
 
 // A click on a button: the field the user was in first loses the focus to it, as in an active
@@ -42,40 +58,37 @@ inline void clickAway(QWidget* from, QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Types over what the field shows, as the user does; "Return" or "Tab" ends the entry, an empty
-// end leaves it open (the dialog's OK ends it).
-inline void selectAll(QWidget* field)
+// Selects what the field shows with the keyboard, in the widget that gets the keys.
+inline QWidget* selectAll(QWidget* field)
 {
-    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
-        box->selectAll();
-    else
-        editOf(field)->selectAll();
+    QWidget* target = enterField(field);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    return target;
 }
 
+// Types over what the field shows, as the user does; "Return" or "Tab" ends the entry, an empty
+// end leaves it open (the dialog's OK ends it).
 inline void typeInto(QWidget* field, const QString& text, const QString& end = QString())
 {
-    field->setFocus();
-    selectAll(field);
-    QTest::keyClicks(field, text);
+    QWidget* target = selectAll(field);
+    QTest::keyClicks(target, text);
     if (end == QLatin1String("Return"))
-        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Return);
     else if (end == QLatin1String("Tab"))
-        leave(field);
+        leave(target);
 }
 
 inline void paste(QWidget* field, const QString& text)
 {
     EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
-    field->setFocus();
-    selectAll(field);
-    QTest::keyClick(editOf(field), Qt::Key_V, Qt::ControlModifier);
+    QWidget* target = selectAll(field);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
 // The up arrow in the field the user is in.
 inline void stepUp(QWidget* field)
 {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(enterField(field), Qt::Key_Up);
 }
 
 // One notch up over the field. A real wheel gives the focus to a field that takes it so; a
@@ -107,6 +120,9 @@ struct RefusalWatch
 // One way of entering a number, for the entry tables: the gesture (given the field and the
 // language's decimal sign), the value that must then be shown and used, and whether a key of it
 // is refused and must be named. `field` names the field where a table covers several.
+// The value an entry row expects when its entry is refused whole: the value in use before it.
+constexpr double kNothingTaken = -1.0e9;
+
 struct EntryRow
 {
     const char* name;

@@ -2,15 +2,22 @@
 // Checks of number fields shared by the panel suites: the number format of a language while a
 // tour runs, fragments of controls, and spin boxes that show the value in use whole. Header-only;
 // the slice and support panel suites include it.
+#include "KivoNumberFieldGuard.h"
 #include "KivoReadableCheck.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,12 +58,16 @@ private:
 };
 
 // Types a text into a field as the user does, over what it shows, and ends the entry with Return.
+// The keys go where the application delivers them: to the box around a list box's line edit.
 inline void typeAndReturn(QLineEdit* field, const QString& text)
 {
-    field->setFocus();
+    QWidget* entry = field;
+    if (auto* box = qobject_cast<QComboBox*>(field->parentWidget()); box && box->lineEdit() == field)
+        entry = box;
+    entry->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
 }
 
 // Opens a box's list and clicks an entry, as a user picks one (the current one too).
@@ -106,6 +117,47 @@ inline void expectShownWhole(QAbstractSpinBox* box, const QString& number)
     ASSERT_TRUE(edit);
     EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), edit->width())
         << box->objectName().toStdString() << " cuts \"" << box->text().toStdString() << "\"";
+}
+
+// A validator of numbers: Qt's number validators, or a pattern of digits that admits no letters
+// (a name's pattern is no number field).
+inline bool validatesNumbers(const QValidator* validator)
+{
+    if (qobject_cast<const QIntValidator*>(validator) || qobject_cast<const QDoubleValidator*>(validator))
+        return true;
+    QString pattern;
+    if (const auto* regExp = qobject_cast<const QRegExpValidator*>(validator))
+        pattern = regExp->regExp().pattern();
+    else if (const auto* expression = qobject_cast<const QRegularExpressionValidator*>(validator))
+        pattern = expression->regularExpression().pattern();
+    const bool digits = pattern.contains(QLatin1String("0-9")) || pattern.contains(QLatin1String("\\d"))
+        || pattern.contains(QRegularExpression(QStringLiteral("\\[[0-9]")));
+    const bool letters = pattern.contains(QLatin1String("[^")) || pattern.contains(QLatin1String("a-z"))
+        || pattern.contains(QLatin1String("A-Z")) || pattern.contains(QLatin1String("\\w"));
+    return digits && !letters;
+}
+
+// The number fields under root that no entry rule guards: every spin box, every editable list
+// box and every line edit with a number validator of its own (a box's inner edit counts as its
+// box).
+// Each is named by its path under root.
+inline QStringList unguardedNumberFields(QWidget* root)
+{
+    QStringList unguarded;
+    for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
+        // A date is picked by its sections, not typed as one number.
+        if (!qobject_cast<QDateTimeEdit*>(box) && !KivoNumberFieldGuard::of(box))
+            unguarded << widgetPath(box, root);
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        if (box->isEditable() && !KivoNumberFieldGuard::of(box))
+            unguarded << widgetPath(box, root);
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+        QWidget* around = edit->parentWidget();
+        const bool inBox = qobject_cast<QAbstractSpinBox*>(around) || qobject_cast<QComboBox*>(around);
+        if (!inBox && edit->validator() && validatesNumbers(edit->validator()) && !KivoNumberFieldGuard::of(edit))
+            unguarded << widgetPath(edit, root);
+    }
+    return unguarded;
 }
 
 } // namespace KivoTest

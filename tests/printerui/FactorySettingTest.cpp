@@ -16,6 +16,8 @@
 #include "KivoPrinterReceiver.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
+#include "kivoInputTime.h"
+#include "kivofineadjustzdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -499,21 +501,29 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); },
          251, false},
         {"pasted", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "275"); }, 275, false},
-        {"refused key after 260", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2600"); }, 260,
+        // A key the field cannot take stands where it was typed; the entry is refused whole and
+        // the power in use (250) stays and is sent.
+        {"refused key after 260", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2600"); }, 250,
          true},
-        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2.60"); }, 260, true},
+        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2.60"); }, 250, true},
         {"a group separator", nullptr,
          [](QWidget* f, const QString&) {
              KivoTest::typeInto(f, QStringLiteral("2") + QLocale().groupSeparator() + "60");
          },
-         260, true},
+         250, true},
+        {"below the range, Return", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "25", "Return"); },
+         250, true},
+        {"99, Return", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "99", "Return"); }, 250, true},
         {"cal: typed", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-15"); }, -15, false},
         {"cal: step arrow", "setCal",
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 5,
          false},
-        {"cal: refused key after -15", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-155"); }, -15,
+        // Nothing was in use in the calibration field: a refused entry leaves it empty, sent as 0.
+        {"cal: refused key after -15", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-155"); }, 0,
          true},
-        {"cal: a point", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5"); }, 15, true},
+        {"cal: a point", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5"); }, 0, true},
+        {"cal: a minus alone, Return", "setCal",
+         [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-", "Return"); }, 0, true},
     };
     KivoTest::inEachTourLanguage([&](const QString&) {
         for (const KivoTest::EntryRow& row : rows) {
@@ -528,6 +538,8 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             const KivoTest::RefusalWatch watch(field);
             row.enter(field, QString());
             const bool refusalSaid = watch.said();
+            // The click on Calibrate ends the entry first.
+            KivoTest::leave(field);
             const QString shown = field->text();
             const int before = printer->factoryValuesReceived().size();
             FactorySeen warning;
@@ -545,12 +557,28 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             const auto sent = printer->factoryValuesReceived().at(cal ? before + 1 : before);
             EXPECT_EQ(sent.first, cal ? 13 : 12);
             EXPECT_EQ(sent.second, QList<int>{int(row.expected)}) << "shown " << shown.toStdString();
-            EXPECT_EQ(shown, QString::number(row.expected));
+            EXPECT_EQ(shown, cal && row.expected == 0 ? QString() : QString::number(row.expected));
             if (row.refused) {
                 EXPECT_TRUE(refusalSaid) << "the refused key is named";
             }
         }
     });
+}
+
+// Every number field of the printer page and its factory and maintenance dialogs is under the one
+// entry rule.
+TEST(FactoryFields, EveryNumberFieldIsUnderTheEntryRule)
+{
+    KivoPrinterReceiver receiver;
+    FactorySetting factory(nullptr, &receiver);
+    kivoInputTime time(nullptr, QStringLiteral("Time"), QStringLiteral("Minutes:"), QStringLiteral("Enter a time."));
+    kivofineadjustzdialog compensation(nullptr, nullptr);
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    for (QWidget* window : std::initializer_list<QWidget*>{&factory, &time, &compensation, &page}) {
+        const QStringList unguarded = KivoTest::unguardedNumberFields(window);
+        EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
+                                         << unguarded.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 TEST_F(FactoryFlow, ThePageOpensTheDialogModally)

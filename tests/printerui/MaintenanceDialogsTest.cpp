@@ -514,7 +514,8 @@ TEST_F(CompensationThroughPage, EveryEntryReachesThePrinterAsShown)
         {"step arrow", nullptr,
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); },
          0.11f, false},
-        {"refused key after 0.25", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "0.257"); }, 0.25f,
+        // A key the field cannot take stands; the entry is refused whole and the reading stays.
+        {"refused key after 0.25", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "0.257"); }, 0.10f,
          true},
     };
     KivoTest::inEachTourLanguage([&](const QString&) {
@@ -535,6 +536,9 @@ TEST_F(CompensationThroughPage, EveryEntryReachesThePrinterAsShown)
                 maintReadBox(&stored);
                 row.enter(field, sign);
                 refusalSaid = watch.said();
+                // The click on Submit ends the entry first.
+                if (dialog->isVisible())
+                    KivoTest::leave(field);
                 shown = field->text();
                 if (dialog->isVisible()) {
                     for (QPushButton* push : dialog->findChildren<QPushButton*>())
@@ -574,9 +578,10 @@ TEST(CleaningTime, EveryEntryReachesThePrinterAsShown)
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 11,
          false},
         {"pasted", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "30"); }, 30, false},
-        {"refused key after 45", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "456"); }, 45, true},
+        // A key the field cannot take stands; the entry is refused whole and the 10 s in use stay.
+        {"refused key after 45", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "456"); }, 10, true},
         // Whole seconds: a point, either sign, is refused.
-        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "4.5"); }, 45, true},
+        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "4.5"); }, 10, true},
     };
     PrintLogTest::Service service;
     MaintEmulatedPrinter emulated(QStringLiteral("MORVO 2"), 5, 4);
@@ -596,6 +601,10 @@ TEST(CleaningTime, EveryEntryReachesThePrinterAsShown)
                     const KivoTest::RefusalWatch watch(time->timeField());
                     row.enter(time->timeField(), QString());
                     refusalSaid = watch.said();
+                    // Return ends the entry; a refused one stays in the dialog, showing the time
+                    // in use, which a second Return takes.
+                    if (dialog->isVisible())
+                        QTest::keyClick(time->timeField(), Qt::Key_Return);
                     shown = time->timeField()->text();
                     if (dialog->isVisible())
                         QTest::keyClick(time->timeField(), Qt::Key_Return);

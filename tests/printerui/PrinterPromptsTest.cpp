@@ -53,8 +53,8 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
              kivoInputTime input(nullptr, QStringLiteral("Time"), QStringLiteral("Minutes:"),
                                  QStringLiteral("Enter a time."));
              input.show();
-             input.timeField()->selectAll();
-             QTest::keyClick(input.timeField(), Qt::Key_Backspace);
+             // An empty time given to the field; a typed one is refused when its entry ends.
+             input.timeField()->clear();
              QTest::keyClick(input.timeField(), Qt::Key_Return);
          },
          "warning", "Warning", "Enter a time."},

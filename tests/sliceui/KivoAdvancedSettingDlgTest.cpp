@@ -155,8 +155,8 @@ TEST_F(KivoAdvancedSettingDlgTest, ARefusedKeySaysWhichValuesAreTaken)
     wall->selectAll();
     QTest::keyClicks(wall, "999");
     QTest::keyClick(wall, Qt::Key_Return);
-    EXPECT_EQ(wall->value(), 99);
-    EXPECT_EQ(wall->text(), QStringLiteral("99  mm")) << "the field shows the value in use";
+    EXPECT_EQ(wall->value(), 6) << "out of range: nothing is taken, not even the first keys";
+    EXPECT_EQ(wall->text(), QStringLiteral("6  mm")) << "the field shows the value in use";
     EXPECT_TRUE(wall->toolTip().contains(QStringLiteral("1 to 99 mm"))) << wall->toolTip().toStdString();
     auto* offset = dialog.findChild<QDoubleSpinBox*>("offsetX");
     // The range as the box shows numbers, with its five decimals.

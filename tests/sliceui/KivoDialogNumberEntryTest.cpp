@@ -65,8 +65,12 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
         {"thickness: a point, OK", "thicknessLineEdit", [](QWidget* f, const QString&) { typeInto(f, "0.15"); }, 0.15},
         {"thickness: pasted with a point", "thicknessLineEdit", [](QWidget* f, const QString&) { paste(f, "0.25"); },
          0.25},
+        // A key the field cannot take stands, and the whole entry is refused: the thickness the
+        // dialog showed is stored.
         {"thickness: refused key after 0.05", "thicknessLineEdit",
-         [](QWidget* f, const QString&) { typeInto(f, "0.057"); }, 0.05, true},
+         [](QWidget* f, const QString&) { typeInto(f, "0.057"); }, kNothingTaken, true},
+        {"thickness: 0.55, Return", "thicknessLineEdit",
+         [](QWidget* f, const QString&) { typeInto(f, "0.55", "Return"); }, kNothingTaken, true},
         {"others: own sign, Tab", "exposureSpinBox",
          [](QWidget* f, const QString& sign) { typeInto(f, "4" + sign + "5", "Tab"); }, 4.5},
         {"others: a point, Return", "exposureSpinBox", [](QWidget* f, const QString&) { typeInto(f, "6.5", "Return"); },
@@ -74,7 +78,7 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
         {"others: step arrow", "exposureSpinBox", [](QWidget* f, const QString&) { stepUp(f); }, 4.0},
         {"others: pasted", "exposureSpinBox", [](QWidget* f, const QString&) { paste(f, "2.5"); }, 2.5},
         {"others: refused key after 4.5", "exposureSpinBox", [](QWidget* f, const QString&) { typeInto(f, "4.57"); },
-         4.5, true},
+         kNothingTaken, true},
         {"first three: wheel", "firstThreeExposure", [](QWidget* f, const QString&) { wheelUp(f); }, 11.0},
     };
     inEachTourLanguage([&](const QString&) {
@@ -86,22 +90,34 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
             bool refusalSaid = false;
             QString shown;
+            double before = 0;
             answerNextModal([&](QWidget* modal) {
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
                 auto* field = modal->findChild<QWidget*>(QLatin1String(row.field));
                 ASSERT_TRUE(field);
+                if (auto* box = qobject_cast<QDoubleSpinBox*>(field))
+                    before = box->value();
+                else
+                    before = QLocale().toDouble(editOf(field)->text());
                 const RefusalWatch watch(field);
+                // A refused thickness is refused again by OK, with a box that says so.
+                QPointer<ModalAnswerer> warning = answerNextModal([](QWidget* box) { box->close(); });
                 row.enter(field, sign);
                 refusalSaid = watch.said();
-                shown = editOf(field)->text();
                 // Return ended the entry and the dialog already; otherwise OK does.
-                if (modal->isVisible())
+                if (modal->isVisible()) {
+                    delete warning.data();
+                    warning = answerNextModal([](QWidget* box) { box->close(); });
                     clickOk(modal, "ok", field);
+                }
+                shown = editOf(field)->text();
+                delete warning.data();
                 if (modal->isVisible())
                     static_cast<QDialog*>(modal)->reject();
             });
             QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
             const ResinSetting stored = editor.getResinSetting();
+            const double expected = row.expected == kNothingTaken ? before : row.expected;
             EXPECT_EQ(stored.thicknessSetting.items.size(), 1)
                 << "the entry was taken; the field showed " << shown.toStdString();
             if (stored.thicknessSetting.items.isEmpty())
@@ -110,8 +126,8 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
             const QString used = QString(row.field) == QLatin1String("thicknessLineEdit") ? item.thickness
                 : QString(row.field) == QLatin1String("exposureSpinBox")                  ? item.exposure
                                                                                           : item.firstThreeExposure;
-            EXPECT_NEAR(used.toDouble(), row.expected, 1e-6) << "stored " << used.toStdString();
-            EXPECT_NEAR(QLocale().toDouble(shown.remove(QRegExp("[^0-9,.]"))), row.expected, 1e-6)
+            EXPECT_NEAR(used.toDouble(), expected, 1e-6) << "stored " << used.toStdString();
+            EXPECT_NEAR(QLocale().toDouble(shown.remove(QRegExp("[^0-9,.]"))), expected, 1e-6)
                 << "the field showed " << shown.toStdString();
             if (row.refused) {
                 EXPECT_TRUE(refusalSaid) << "the refused key is named";
@@ -130,10 +146,14 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
         {"others: step arrow", "powerOthers", [](QWidget* f, const QString&) { stepUp(f); }, 251},
         {"first three: wheel", "powerFirstThree", [](QWidget* f, const QString&) { wheelUp(f); }, 251},
         {"first three: pasted", "powerFirstThree", [](QWidget* f, const QString&) { paste(f, "275"); }, 275},
+        // A key the box cannot take stands; the entry is refused whole and 250 stays.
         {"first three: refused key after 260", "powerFirstThree",
-         [](QWidget* f, const QString&) { typeInto(f, "2600"); }, 260, true},
+         [](QWidget* f, const QString&) { typeInto(f, "2600"); }, kNothingTaken, true},
         // No power has decimals: a point, either sign, is refused, never read as thousands.
-        {"first three: a point", "powerFirstThree", [](QWidget* f, const QString&) { typeInto(f, "2.60"); }, 260, true},
+        {"first three: a point", "powerFirstThree", [](QWidget* f, const QString&) { typeInto(f, "2.60"); },
+         kNothingTaken, true},
+        {"others: 2.5, Return", "powerOthers", [](QWidget* f, const QString&) { typeInto(f, "2.5", "Return"); },
+         kNothingTaken, true},
     };
     inEachTourLanguage([&](const QString&) {
         for (const EntryRow& row : rows) {
@@ -147,18 +167,20 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
             const RefusalWatch watch(box);
             // Whatever Return presses in the editor is answered, never left open.
             QPointer<ModalAnswerer> stray = answerNextModal([](QWidget* modal) { modal->close(); });
+            const int before = box->value();
             row.enter(box, QLocale().decimalPoint());
             delete stray.data();
             const bool refusalSaid = watch.said();
-            const int shown = box->value();
             if (editor.isVisible())
                 clickOk(&editor, "ok", box);
+            const int shown = box->value();
+            const int expected = row.expected == kNothingTaken ? before : int(row.expected);
             EXPECT_EQ(editor.result(), QDialog::Accepted) << "the entry ends in the editor's OK";
             const SliceParameter& p = QString(row.field) == QLatin1String("powerOthers")
                 ? editor.getResinSetting().othersPreference.parameter
                 : editor.getResinSetting().firstThreePreference.parameter;
-            EXPECT_EQ(p.ledPower, int(row.expected)) << "stored";
-            EXPECT_EQ(shown, int(row.expected)) << "shown " << box->text().toStdString();
+            EXPECT_EQ(p.ledPower, expected) << "stored";
+            EXPECT_EQ(shown, expected) << "shown " << box->text().toStdString();
             if (row.refused) {
                 EXPECT_TRUE(refusalSaid) << "the refused key is named";
             }
@@ -222,16 +244,25 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
     const EntryRow rows[] = {
         {"wall: typed, Return", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "7", "Return"); }, 7},
         {"wall: step arrow", "wallThickness", [](QWidget* f, const QString&) { stepUp(f); }, -1},
-        {"wall: refused point after 4", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "4.5"); }, 45,
+        // A whole-number field: a point stands where it was typed and the entry is refused whole.
+        {"wall: refused point after 4", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "4.5"); },
+         kNothingTaken, true},
+        {"wall: 2.5, Return", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "2.5", "Return"); },
+         kNothingTaken, true},
+        {"wall: 1.50, Tab", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "1.50", "Tab"); },
+         kNothingTaken, true},
+        {"wall: 0.050, OK", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "0.050"); }, kNothingTaken,
          true},
+        {"wall: own sign, Return", "wallThickness",
+         [](QWidget* f, const QString& sign) { typeInto(f, "2" + sign + "5", "Return"); }, kNothingTaken, true},
         {"offset X: own sign, Tab", "offsetX",
          [](QWidget* f, const QString& sign) { typeInto(f, "1" + sign + "05", "Tab"); }, 1.05},
         {"offset X: a point, Return", "offsetX", [](QWidget* f, const QString&) { typeInto(f, "0.95", "Return"); },
          0.95},
         {"offset Y: wheel", "offsetY", [](QWidget* f, const QString&) { wheelUp(f); }, -1},
         {"offset Y: pasted with a point", "offsetY", [](QWidget* f, const QString&) { paste(f, "1.02"); }, 1.02},
-        {"offset Y: refused key after 1.1", "offsetY", [](QWidget* f, const QString&) { typeInto(f, "1.15"); }, 1.1,
-         true},
+        {"offset Y: refused key after 1.1", "offsetY", [](QWidget* f, const QString&) { typeInto(f, "1.15"); },
+         kNothingTaken, true},
     };
     inEachTourLanguage([&](const QString& locale) {
         for (const EntryRow& row : rows) {
@@ -246,13 +277,15 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
             auto* whole = qobject_cast<QSpinBox*>(box);
             const double before = decimal ? decimal->value() : whole->value();
             const double step = decimal ? decimal->singleStep() : whole->singleStep();
-            const double expected = row.expected < 0 ? before + step : row.expected;
+            const double expected = row.expected == kNothingTaken ? before
+                : row.expected < 0                                ? before + step
+                                                                  : row.expected;
             const RefusalWatch watch(box);
             row.enter(box, QLocale().decimalPoint());
             const bool refusalSaid = watch.said();
-            const double shown = decimal ? decimal->value() : whole->value();
             if (dialog.isVisible())
                 clickOk(&dialog, "ok_btn", box);
+            const double shown = decimal ? decimal->value() : whole->value();
             const QString field = QLatin1String(row.field);
             const double saved = field == QLatin1String("wallThickness") ? model->getWallThickness()
                 : field == QLatin1String("offsetX")                      ? model->getOffsetXScale()
@@ -270,4 +303,17 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
         }
     });
     reset();
+}
+
+// Every number field of the slice panel's dialogs is under the one entry rule.
+TEST(DialogNumberEntry, EveryNumberFieldIsUnderTheEntryRule)
+{
+    KivoAdvancedSettingDlg advanced(nullptr, QStringLiteral("en_US"));
+    Dialog resin;
+    ThicknessEditDialog thickness(nullptr);
+    for (QWidget* window : std::initializer_list<QWidget*>{&advanced, &resin, &thickness}) {
+        const QStringList unguarded = unguardedNumberFields(window);
+        EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
+                                         << unguarded.join(QStringLiteral(", ")).toStdString();
+    }
 }

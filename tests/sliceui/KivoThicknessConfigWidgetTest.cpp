@@ -2,6 +2,7 @@
 // publishes, taking over a segment, the RVM mode, the preference store and isValid.
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
@@ -349,18 +350,20 @@ TEST_F(ThicknessConfigWidget, NothingCompletesATypedThickness)
     inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
         panel->setThickness(0.1);
         ASSERT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1);
-        QLineEdit* field = thicknessBox()->lineEdit();
-        field->setFocus();
+        QComboBox* box = thicknessBox();
+        QLineEdit* field = box->lineEdit();
+        box->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, "0");
+        QTest::keyClicks(box, "0");
         EXPECT_EQ(field->text(), QStringLiteral("0")) << "the field holds what was typed";
         EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "nothing is in use before the entry ends";
-        QTest::keyClicks(field, "x");
+        QTest::keyClicks(box, "x");
+        EXPECT_EQ(field->text(), QStringLiteral("0x")) << "a refused key stands where it was typed";
         EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "a refused key";
-        EXPECT_TRUE(field->toolTip().contains(QLatin1String("0.5")) || field->toolTip().contains(QLatin1String("0,5")))
-            << "and says why: " << field->toolTip().toStdString();
-        QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "Return on \"0\" keeps 0.1";
+        EXPECT_TRUE(box->toolTip().contains(QLatin1String("0.5")) || box->toolTip().contains(QLatin1String("0,5")))
+            << "and says why: " << box->toolTip().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "Return on \"0x\" keeps 0.1";
         EXPECT_EQ(field->text(), KivoShownNumber::locale().toString(0.1)) << "and shows it";
 
         // Out of habit with a point, in every language: 0.05.
@@ -375,7 +378,8 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     // "", "0" and ".0" stand on the way to a value; published, an exposure of 0 s went into the job.
     exposureEdit()->setText(QStringLiteral("3.5"));
     QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
-    for (const char* text : {"", "0", ".", ".0", "0.0"}) {
+    for (const char* text : {"", "0", ".", ".0", "0.0", "0.05"}) {
+        exposureEdit()->setFocus();
         exposureEdit()->selectAll();
         QTest::keyClick(exposureEdit(), Qt::Key_Backspace);
         QTest::keyClicks(exposureEdit(), QString::fromLatin1(text));
@@ -383,11 +387,19 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
             EXPECT_GE(call[0].value<SliceInfo>().exposure, 0.1f) << "typing \"" << text << "\"";
         EXPECT_EQ(panel->currentInfo().exposure, 3.5f) << text;
     }
-    // The pattern refused the last "0" of "0.0": the field holds "0.", and a "5" makes a value.
+    // "0.05" holds a key the pattern cannot take: the entry ends on the value in use.
+    QTest::keyClick(exposureEdit(), Qt::Key_Return);
+    EXPECT_EQ(panel->currentInfo().exposure, 3.5f);
+    EXPECT_EQ(exposureEdit()->text(), KivoShownNumber::locale().toString(3.5));
     QTest::keyClicks(exposureEdit(), "5");
-    EXPECT_EQ(panel->currentInfo().exposure, 0.5f);
-    ASSERT_FALSE(published.isEmpty());
-    EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 0.5f);
+    EXPECT_EQ(panel->currentInfo().exposure, 3.5f) << "a key after a value is no value of one decimal";
+
+    // A typed exposure is in use once its entry ends, and published once.
+    published.clear();
+    KivoTest::typeAndReturn(exposureEdit(), QStringLiteral("12"));
+    EXPECT_EQ(panel->currentInfo().exposure, 12.0f);
+    ASSERT_EQ(published.size(), 1) << "one entry, one change, never 1 s on the way";
+    EXPECT_EQ(published.first()[0].value<SliceInfo>().exposure, 12.0f);
 }
 
 TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
@@ -400,43 +412,97 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
     ASSERT_EQ(panel->currentInfo().exposure, 4.1f);
     ASSERT_EQ(panel->currentInfo().thickness, 0.1);
 
+    // The widget the user is in: the list box, not its line edit.
     const struct
     {
         const char* name;
+        QWidget* entry;
         QLineEdit* field;
         const char* typed;
         Qt::Key end; // Qt::Key_unknown: the focus leaves
         QString shown;
         QStringList rangeNamed;
     } rows[] = {
-        {"absurd exposure", exposureEdit(), "0", Qt::Key_Return, "4.1", {"0.1", "25.5"}},
-        {"exposure left by the focus", exposureEdit(), ".", Qt::Key_unknown, "4.1", {"0.1", "25.5"}},
+        {"absurd exposure", exposureEdit(), exposureEdit(), "0", Qt::Key_Return, "4.1", {"0.1", "25.5"}},
+        {"exposure left by the focus", exposureEdit(), exposureEdit(), ".", Qt::Key_unknown, "4.1", {"0.1", "25.5"}},
         // Back to the text of the row in use, as the box shows it.
-        {"thickness of 100", thicknessBox()->lineEdit(), "100", Qt::Key_Return, "0.1", {"0.010", "0.500"}},
-        {"cool-down of 30", cooldownBox()->lineEdit(), "30", Qt::Key_Enter, "3", {"0", "25"}},
-        {"rise height of 0", heightBox()->lineEdit(), "0", Qt::Key_Return, "8", {"1", "15"}},
+        {"thickness of 100",
+         thicknessBox(),
+         thicknessBox()->lineEdit(),
+         "100",
+         Qt::Key_Return,
+         "0.1",
+         {"0.010", "0.500"}},
+        {"thickness of 0 left by the focus",
+         thicknessBox(),
+         thicknessBox()->lineEdit(),
+         "0",
+         Qt::Key_unknown,
+         "0.1",
+         {"0.010", "0.500"}},
+        {"cool-down of 30", cooldownBox(), cooldownBox()->lineEdit(), "30", Qt::Key_Enter, "2", {"0", "25"}},
+        {"rise height of 0", heightBox(), heightBox()->lineEdit(), "0", Qt::Key_Return, "8", {"1", "15"}},
+        {"rise height of 0 left by the focus",
+         heightBox(),
+         heightBox()->lineEdit(),
+         "0",
+         Qt::Key_unknown,
+         "8",
+         {"1", "15"}},
     };
     for (const auto& row : rows) {
         const SliceInfo before = panel->currentInfo();
-        row.field->setFocus();
+        row.entry->setFocus();
         row.field->selectAll();
-        QTest::keyClicks(row.field, QString::fromLatin1(row.typed));
+        QTest::keyClicks(row.entry, QString::fromLatin1(row.typed));
         if (row.end == Qt::Key_unknown) {
             QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(row.field, &leave);
+            QApplication::sendEvent(row.entry, &leave);
         } else
-            QTest::keyClick(row.field, row.end);
+            QTest::keyClick(row.entry, row.end);
         const SliceInfo after = panel->currentInfo();
         EXPECT_EQ(row.field->text().toStdString(), row.shown.toStdString())
             << row.name << ": the field shows what the slicer gets";
         EXPECT_EQ(after.exposure, before.exposure) << row.name;
         EXPECT_EQ(after.thickness, before.thickness) << row.name;
+        EXPECT_EQ(after.cooldown, before.cooldown) << row.name;
+        EXPECT_EQ(after.liftHeight, before.liftHeight) << row.name;
         for (const QString& bound : row.rangeNamed)
-            EXPECT_TRUE(row.field->toolTip().contains(bound))
+            EXPECT_TRUE(row.entry->toolTip().contains(bound))
                 << row.name << ": says why, naming " << bound.toStdString() << " in \""
-                << row.field->toolTip().toStdString() << "\"";
+                << row.entry->toolTip().toStdString() << "\"";
     }
-    EXPECT_EQ(panel->currentInfo().cooldown, 3) << "\"3\" of \"30\" was a value and is in use";
+    EXPECT_EQ(panel->currentInfo().cooldown, 2) << "\"30\" is out of range: nothing of it is taken";
+}
+
+// The LED power as a user types it, keys where the application delivers them: a point stands
+// where it was typed and the entry is refused whole, never read as 25; a typed power is
+// published once, when its entry ends.
+TEST_F(ThicknessConfigWidget, ATypedPowerIsTakenWholeOnce)
+{
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        panel->show();
+        QSpinBox* power = powerSpin();
+        power->setValue(250);
+        ASSERT_EQ(panel->currentInfo().ledPower, 250);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+        for (const char* typed : {"2.5", "2,5", "2500"}) {
+            KivoTest::typeInto(power, QLatin1String(typed), QStringLiteral("Return"));
+            EXPECT_EQ(panel->currentInfo().ledPower, 250) << typed;
+            EXPECT_EQ(power->value(), 250) << typed << ": the box shows the power in use";
+            EXPECT_TRUE(power->toolTip().contains(QLatin1String("300"))) << typed << ": says why, naming the range";
+        }
+        EXPECT_TRUE(published.isEmpty()) << "nothing of a refused entry is published";
+        KivoTest::typeInto(power, QStringLiteral("180"), QStringLiteral("Tab"));
+        EXPECT_EQ(panel->currentInfo().ledPower, 180);
+        EXPECT_EQ(published.size(), 1) << "one entry, one change";
+    });
+}
+
+TEST_F(ThicknessConfigWidget, EveryNumberFieldIsUnderTheEntryRule)
+{
+    const QStringList unguarded = KivoTest::unguardedNumberFields(panel.get());
+    EXPECT_TRUE(unguarded.isEmpty()) << unguarded.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
@@ -457,6 +523,7 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
 
         exposureEdit()->selectAll();
         QTest::keyClicks(exposureEdit(), shown("7.5"));
+        QTest::keyClick(exposureEdit(), Qt::Key_Return);
         EXPECT_EQ(panel->currentInfo().exposure, 7.5f) << "typed in the language's format";
         exposureEdit()->on_upbtn_clicked();
         EXPECT_EQ(exposureEdit()->text(), shown("7.6")) << "stepping keeps the format";

@@ -2,6 +2,7 @@
 // are stood in for by a recording observer.
 #include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
 #include "KivoSupportSettings.h"
@@ -312,6 +313,21 @@ TEST_F(SupportPanelsTest, ContainerProposesEachEditAndTakesARefusalBack)
     params.p->setInternalSupport(internal);
 }
 
+// Both panels in their container, with the last settings they proposed to generation.
+struct ProposingPanels
+{
+    ProposingPanels()
+    {
+        container.setSettingsProposal([this](const KivoSupportSettings& settings) {
+            requested = settings;
+            return QString();
+        });
+        container.proposeStoreSettings();
+    }
+    KivoSupportUIContainer container;
+    KivoSupportSettings requested;
+};
+
 // The panels' number fields as a user fills them in, in three languages: typed with the language's
 // sign or with a point (the keypad's) and ended by Return or by leaving, stepped, or with a group
 // separator: what the field shows is what the next generation request carries, never a thousands
@@ -323,13 +339,9 @@ TEST_F(SupportPanelsTest, TypedSizesReachTheGenerationRequestAsShownInThreeLangu
         SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
         const KivoTest::TourLanguage language(locale);
         ASSERT_TRUE(language.ok());
-        KivoSupportUIContainer container;
-        KivoSupportSettings requested;
-        container.setSettingsProposal([&requested](const KivoSupportSettings& settings) {
-            requested = settings;
-            return QString();
-        });
-        container.proposeStoreSettings();
+        ProposingPanels panels;
+        KivoSupportUIContainer& container = panels.container;
+        KivoSupportSettings& requested = panels.requested;
         KivoGeneralSupportUI& general = *container.generalPanel();
         KivoEditSupportUI& edit = *container.editPanel();
         auto* space = child<QDoubleSpinBox>(general, "m_Space");
@@ -363,11 +375,21 @@ TEST_F(SupportPanelsTest, TypedSizesReachTheGenerationRequestAsShownInThreeLangu
              [&] { return requested.pointSpace; }, 2.6},
             {"head length, a point, Return", [&] { type(head, "2.4", false); }, head,
              [&] { return requested.headLength; }, 2.4},
-            // "2,5" in English or Chinese: the comma is refused (and 25 is past the range), never
-            // read as thousands; in Spanish the point is the decimal sign.
+            // "2,5" in English or Chinese: the comma stands where it was typed and the entry is
+            // refused whole (2.4 stays), never read as thousands; in Spanish the point is the
+            // decimal sign.
             {"head length, group separator",
              [&] { type(head, "2" + QString(QLocale().groupSeparator()) + "5", false); }, head,
-             [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.0},
+             [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.4},
+            {"head length, a grouped number",
+             [&] { type(head, "1" + QString(QLocale().groupSeparator()) + "234" + sign + "5", true); }, head,
+             [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.4},
+            {"spacing, pasted grouped",
+             [&] {
+                 KivoTest::paste(space, "1" + QString(QLocale().groupSeparator()) + "234");
+                 KivoTest::leave(space);
+             },
+             space, [&] { return requested.pointSpace; }, 2.6},
         };
         for (const auto& row : rows) {
             row.enter();
@@ -375,6 +397,51 @@ TEST_F(SupportPanelsTest, TypedSizesReachTheGenerationRequestAsShownInThreeLangu
             EXPECT_NEAR(row.field->value(), row.expected, 1e-4) << row.name << ": the field";
         }
     }
+    params.p->setInternalSupport(internal);
+}
+
+// Fields whose range follows another's change only from a taken value: a half-typed diameter
+// ("1" of "1.8") lowered the touch point's maximum and the touch point was clamped to it, in the
+// field and in the next generation request; the edit panel resized the selected support on
+// every key.
+TEST_F(SupportPanelsTest, CoupledFieldsFollowOnlyATakenValue)
+{
+    const bool internal = params.p->internalSupport();
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        ProposingPanels panels;
+        const KivoSupportSettings& requested = panels.requested;
+        KivoEditSupportUI& edit = *panels.container.editPanel();
+        auto* touch = child<QDoubleSpinBox>(*panels.container.generalPanel(), "m_TouchPointSize");
+        auto* diameter = child<QDoubleSpinBox>(*panels.container.generalPanel(), "m_Diamete");
+        auto* space = child<QDoubleSpinBox>(*panels.container.generalPanel(), "m_Space");
+        ASSERT_TRUE(touch && diameter && space);
+        const QString sign = QLocale().decimalPoint();
+
+        KivoTest::typeInto(diameter, "2", "Return");
+        KivoTest::typeInto(touch, "1" + sign + "5", "Return");
+        ASSERT_NEAR(touch->value(), 1.5, 1e-6);
+        KivoTest::typeInto(diameter, "1" + sign + "8", "Return");
+        EXPECT_NEAR(diameter->value(), 1.8, 1e-6);
+        EXPECT_NEAR(touch->value(), 1.5, 1e-6) << "the touch point stays: " << touch->text().toStdString();
+        panels.container.proposeStoreSettings();
+        EXPECT_NEAR(requested.touchPointRadius, 0.75, 1e-4) << "the request keeps the touch point";
+        EXPECT_NEAR(requested.bodyRadius, 0.9, 1e-4);
+
+        KivoTest::typeInto(diameter, "2", "Return");
+        KivoTest::typeInto(space, "1" + sign + "8", "Tab");
+        EXPECT_NEAR(space->value(), 1.8, 1e-6);
+        EXPECT_NEAR(diameter->value(), 1.8, 1e-6) << "the diameter follows the spacing taken, not its first key";
+        panels.container.proposeStoreSettings();
+        EXPECT_NEAR(requested.bodyRadius, 0.9, 1e-4);
+        EXPECT_NEAR(requested.pointSpace, 1.8, 1e-4);
+
+        auto* editDiameter = child<QDoubleSpinBox>(edit, "m_Diameter");
+        ASSERT_TRUE(editDiameter);
+        QSignalSpy resized(&edit, &KivoEditSupportUI::sig_supportBodyRadiusChanging);
+        KivoTest::typeInto(editDiameter, "1" + sign + "2", "Return");
+        ASSERT_EQ(resized.size(), 1) << "the selected support is resized once, by the entry";
+        EXPECT_NEAR(resized.first().first().toFloat(), 0.6f, 1e-4);
+    });
     params.p->setInternalSupport(internal);
 }
 

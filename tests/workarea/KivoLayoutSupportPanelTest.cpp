@@ -4,6 +4,7 @@
 #include "KivoGeneralSupportUI.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
@@ -216,4 +217,40 @@ TEST(KivoLayoutSupportPanel, LiftHeightTypedForSeveralModelsLiftsThemAll)
     EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "after generation";
     for (KivoModelInstance* m : f.registry()->getAllInstances())
         EXPECT_NEAR(m->getBoundingBox().min.z(), 5.0, 1e-3) << "generation keeps the lift";
+}
+
+// A lift height typed in the window is one entry: the model stays where it stands while the user
+// types, moves once when the entry ends, and one undo takes it back.
+TEST(KivoLayoutSupportPanel, ATypedLiftHeightIsOneUndoStep)
+{
+    JobsFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.load(1));
+    f.registry()->selectAllInstances();
+    f.page->button(QStringLiteral("ToolSupport"))->click();
+    auto* lift = f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+    ASSERT_NE(lift, nullptr);
+    KivoModelInstance* model = f.registry()->getAllInstances().first();
+    ASSERT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3);
+    const int steps = f.page->undoStack()->count();
+
+    QWidget* entry = KivoTest::selectAll(lift);
+    QTest::keyClicks(entry, QStringLiteral("1"));
+    EXPECT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3) << "the model does not dip while the user types";
+    QTest::keyClicks(entry, QStringLiteral("2"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_NEAR(model->getBoundingBox().min.z(), 12.0, 1e-3);
+    EXPECT_EQ(f.page->undoStack()->count(), steps + 1) << "one entry, one undo step";
+
+    f.page->undoStack()->undo();
+    EXPECT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3) << "one undo gives the height before the entry";
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "and the field shows it";
+}
+
+// Every number field of the work area page, its side panels and support panels included, is under
+// the one entry rule.
+TEST(KivoLayoutSupportPanel, EveryNumberFieldOfThePageIsUnderTheEntryRule)
+{
+    JobsFixture f;
+    const QStringList unguarded = KivoTest::unguardedNumberFields(f.page.get());
+    EXPECT_TRUE(unguarded.isEmpty()) << unguarded.join(QStringLiteral(", ")).toStdString();
 }

@@ -4,6 +4,7 @@
 #include "KivoClipboard.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstance.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPositionWin.h"
 #include "KivoRotation.h"
@@ -113,10 +114,16 @@ TEST(KivoPlacementEntry, PositionReachesTheModelAsShownInThreeLanguages)
             {"the keypad's point", [&] { typeWithKeypadPoint(y, "6", "5"); }, 6.5},
             {"pasted with a point", [&] { paste(y, "2.75"); }, 2.75},
             {"step arrow", [&] { QTest::keyClick(y, Qt::Key_Up); }, 3.75},
-            // In English and Chinese the comma is the group separator: refused with the reason,
-            // so the field holds 35 and says why; in Spanish the point is the decimal sign.
+            // In English and Chinese the comma is the group separator: it stands where it was
+            // typed, the entry is refused whole and says why, and the model stays at 3.75 (never
+            // 35); in Spanish the point is the decimal sign.
             {"group separator", [&] { typeInto(y, "3" + group + "5", "Return"); },
-             group == QLatin1String(".") ? 3.5 : 35.0},
+             group == QLatin1String(".") ? 3.5 : 3.75},
+            // Thousands are never read, with either sign written first.
+            {"a grouped number", [&] { typeInto(y, "1" + group + "234" + sign + "5", "Return"); },
+             group == QLatin1String(".") ? 3.5 : 3.75},
+            {"a grouped number, Tab", [&] { typeInto(y, "1" + group + "234", "Tab"); },
+             group == QLatin1String(".") ? 3.5 : 3.75},
         };
         for (const auto& row : rows) {
             row.enter();

@@ -282,7 +282,8 @@ TEST(KivoSizeSetWin, NotificationsShowSizesInTheUnitAndMixedUnitsDisable)
     scaled.scaleRatio = 2.0f;
     panel.onScaledModel(scaled);
     EXPECT_NEAR(panel.sizeField(0)->value(), 40.0, 1e-9);
-    EXPECT_DOUBLE_EQ(panel.sizeField(1)->value(), 1000.0) << "shown clamped";
+    EXPECT_NEAR(panel.sizeField(1)->value(), 30000 / 25.4, 0.005) << "a size is shown as it is, never clamped";
+    EXPECT_TRUE(r.log.isEmpty()) << "and not sent";
     EXPECT_DOUBLE_EQ(panel.scaleField()->value(), 2.0);
 
     panel.onSelectedModel(selection(QVector3D(), QVector3D(5, 6, 7), 1.0f, 2));

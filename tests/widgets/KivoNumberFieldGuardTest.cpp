@@ -1,0 +1,117 @@
+// The one entry rule of number fields, on bare fields of each kind, and the check that finds a
+// number field outside it.
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberEntryGestures.h"
+#include "KivoNumberFieldChecks.h"
+#include "KivoNumberFieldGuard.h"
+
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace KivoTest;
+
+// The check names exactly the planted fields that no guard watches: a bare spin box, an editable
+// list box and a line edit with a number validator; a text field without a validator is no number
+// field.
+TEST(KivoNumberFieldGuard, TheCheckFindsAPlantedFieldOutsideTheRule)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    const auto add = [&](QWidget* field, const char* name) {
+        field->setObjectName(QLatin1String(name));
+        layout->addWidget(field);
+        return field;
+    };
+    auto* guardedSpin = static_cast<QSpinBox*>(add(new QSpinBox, "guardedSpin"));
+    new KivoNumberFieldGuard(guardedSpin, QStringLiteral("0 to 99"));
+    add(new QSpinBox, "plantedSpin");
+    auto* guardedList = static_cast<QComboBox*>(add(new QComboBox, "guardedList"));
+    guardedList->setEditable(true);
+    new KivoNumberFieldGuard(guardedList->lineEdit(), QStringLiteral("1 to 15"), [] { return QStringLiteral("8"); });
+    auto* plantedList = static_cast<QComboBox*>(add(new QComboBox, "plantedList"));
+    plantedList->setEditable(true);
+    add(new QComboBox, "pickOnlyList");
+    auto* plantedEdit = static_cast<QLineEdit*>(add(new QLineEdit, "plantedEdit"));
+    plantedEdit->setValidator(new QIntValidator(1, 99, plantedEdit));
+    add(new QLineEdit, "textOnly");
+
+    QStringList unguarded = unguardedNumberFields(&window);
+    unguarded.sort();
+    EXPECT_EQ(unguarded.size(), 3) << unguarded.join(", ").toStdString();
+    for (const char* planted : {"plantedEdit", "plantedList", "plantedSpin"})
+        EXPECT_TRUE(unguarded.filter(QLatin1String(planted)).size() == 1)
+            << planted << " is found: " << unguarded.join(", ").toStdString();
+}
+
+// Each kind of field under the rule, keys sent where the application delivers them: a refused key
+// stands where it was typed, the entry is refused whole when it ends, the value in use stays shown
+// and is the only one the owner hears of, and the field names the range.
+TEST(KivoNumberFieldGuard, AnEntryIsTakenWholeOrNotAtAll)
+{
+    const ScopedNumberLocale english(QStringLiteral("en_US"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* whole = new QSpinBox;
+    whole->setRange(1, 99);
+    whole->setValue(4);
+    auto* decimal = new KivoDoubleSpinBox;
+    decimal->setRange(-1000, 1000);
+    decimal->setValue(3.75);
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
+    list->setValidator(new QIntValidator(1, 15, list));
+    list->setCurrentIndex(1);
+    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
+        layout->addWidget(field);
+    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
+    KivoNumberFieldGuard::forRange(decimal);
+    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
+                             [list] { return list->itemText(list->currentIndex()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy wholeTaken(whole, QOverload<int>::of(&QSpinBox::valueChanged));
+    QSignalSpy decimalTaken(decimal, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
+
+    const struct
+    {
+        const char* name;
+        QWidget* field;
+        const char* typed;
+        const char* end;
+        QString shown;
+    } rows[] = {
+        {"a point in a whole number, Return", whole, "2.5", "Return", "4"},
+        {"a point in a whole number, Tab", whole, "1.50", "Tab", "4"},
+        {"out of range, Return", whole, "999", "Return", "4"},
+        {"a group separator, Return", decimal, "3,5", "Return", "3.75"},
+        {"a grouped number, Tab", decimal, "1,234.5", "Tab", "3.75"},
+        {"a list box, out of range, Return", list, "0", "Return", "8"},
+        {"a list box, a point, Tab", list, "1.5", "Tab", "8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        typeInto(row.field, QLatin1String(row.typed), QLatin1String(row.end));
+        const QString shown = editOf(row.field)->text();
+        EXPECT_TRUE(shown.startsWith(row.shown)) << "shows " << shown.toStdString();
+        EXPECT_TRUE(row.field->toolTip().contains(QStringLiteral("Not taken")))
+            << "says why: " << row.field->toolTip().toStdString();
+    }
+    EXPECT_EQ(whole->value(), 4);
+    EXPECT_DOUBLE_EQ(decimal->value(), 3.75);
+    EXPECT_EQ(list->lineEdit()->text(), QStringLiteral("8"));
+    EXPECT_TRUE(wholeTaken.isEmpty()) << "nothing of a refused entry reaches the owner";
+    EXPECT_TRUE(decimalTaken.isEmpty());
+
+    typeInto(whole, QStringLiteral("12"), QStringLiteral("Return"));
+    EXPECT_EQ(whole->value(), 12);
+    ASSERT_EQ(wholeTaken.size(), 1) << "one entry, one change";
+    EXPECT_EQ(wholeTaken.first().first().toInt(), 12);
+}
