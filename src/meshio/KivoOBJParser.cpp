@@ -285,7 +285,6 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     // corners as they come.
     if (m_fileSize > 0) {
         KivoLargeArray::reserveForText(vertices, m_fileSize, kMinLineBytes, m_control.outputLimit(), 1);
-        KivoLargeArray::reserveForText(faces.starts, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 1);
         KivoLargeArray::reserveForText(faces.corners, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 3);
     }
 
@@ -298,6 +297,7 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         vertices.resize(0);
         faces.corners.clear();
         faces.starts.clear();
+        faces.leadingTriangles = 0;
         m_hasPrevious = false;
         m_previousIndex = 0;
         if (!file.seek(0))
@@ -522,7 +522,7 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         const std::size_t end = k + 1 < block.starts.size() ? block.starts[k + 1] : block.corners.size();
         if (end - block.starts[k] > kMaxFaceCorners)
             refuseLongFace();
-        faces.starts.push_back(cornerBase + block.starts[k]);
+        faces.add(cornerBase + block.starts[k], end - block.starts[k]);
     }
     if (block.corners.empty())
         return;
@@ -612,7 +612,7 @@ void KivoOBJParser::interpretLine(const std::vector<std::string_view>& words, QV
     } else if (words[0] == "f") {
         if (words.size() > kMaxFaceCorners + 1)
             refuseLongFace();
-        faces.starts.push_back(faces.corners.size());
+        faces.add(std::size_t(faces.corners.size()), words.size() - 1);
         for (std::size_t i = 1; i < words.size(); ++i) {
             const std::int64_t n = faceNumber(words[i]);
             faces.corners.push_back(n > 0   ? resolveCorner(n - 1, true)
@@ -679,11 +679,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
 bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices)
 {
     const std::size_t faceCount = faces.size();
-    if (faceCount == 0 || std::size_t(faces.corners.size()) != 3 * faceCount)
+    if (faceCount == 0 || faceCount != faces.leadingTriangles || std::size_t(faces.corners.size()) != 3 * faceCount)
         return false;
-    for (std::size_t k = 0; k < faceCount; ++k)
-        if (faces.starts[k] != 3 * k)
-            return false;
     for (const quint32 corner : faces.corners)
         if (corner >= vertexCount)
             return false;
@@ -698,6 +695,7 @@ bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<
     indices = std::move(faces.corners);
     faces.corners = QVector<quint32>();
     faces.starts.clear();
+    faces.leadingTriangles = 0;
     m_control.report(1.0);
     return true;
 }

@@ -628,6 +628,7 @@ TEST(KivoOBJParser, blocksParsedApartGiveWhatTheLineWalkGives)
             EXPECT_TRUE(blocked.inBlocks) << "every logical line fits two blocks";
         }
         ASSERT_EQ(blocked.vertices, walked.vertices);
+        ASSERT_EQ(blocked.faces.leadingTriangles, walked.faces.leadingTriangles);
         ASSERT_EQ(blocked.faces.starts, walked.faces.starts);
         ASSERT_EQ(blocked.faces.corners, walked.faces.corners);
     }
@@ -650,6 +651,7 @@ TEST(KivoOBJParser, blocksParsedApartCutLongWordsAsTheLineWalkDoes)
     const Loaded blocked = loadWithBlocks(text, std::size_t(2 * round.size() + 7));
     ASSERT_TRUE(blocked.inBlocks);
     EXPECT_EQ(blocked.vertices, walked.vertices);
+    EXPECT_EQ(blocked.faces.leadingTriangles, walked.faces.leadingTriangles);
     EXPECT_EQ(blocked.faces.starts, walked.faces.starts);
     EXPECT_EQ(blocked.faces.corners, walked.faces.corners);
 }
