@@ -60,10 +60,10 @@ public:
         {
             return corners.data() + (face < leadingTriangles ? 3 * face : starts[face - leadingTriangles]);
         }
-        // Records a face of `corners` corners that begins at corner `first`, after every other.
-        void add(std::size_t first, std::size_t corners)
+        // Records a face of `count` corners that begins at corner `first`, after every other.
+        void add(std::size_t first, std::size_t count)
         {
-            if (starts.empty() && corners == 3 && first == 3 * leadingTriangles)
+            if (starts.empty() && count == 3 && first == 3 * leadingTriangles)
                 ++leadingTriangles;
             else
                 starts.push_back(first);
