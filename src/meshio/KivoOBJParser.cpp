@@ -134,6 +134,57 @@ std::string_view nextWord(const char*& p, const char* end)
     return std::string_view(start, std::size_t(p - start));
 }
 
+// The number of the face word at p when it is the common kind: an optional '-' and up to nine
+// digits, alone or before a '/' (what follows the '/' does not count). Moves p past the word;
+// false, with p unchanged, for every other word, which faceNumber then reads. Nine digits stay
+// within the int range faceNumber keeps, so both give the same number.
+inline bool plainFaceNumber(const char*& p, const char* end, std::int64_t& n)
+{
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative)
+        ++q;
+    const char* const digits = q;
+    std::int64_t value = 0;
+    for (; q < end && q - digits < 9 && static_cast<unsigned>(*q - '0') < 10u; ++q)
+        value = 10 * value + (*q - '0');
+    if (q == digits || (q < end && !KivoTextScanner::isSpace(*q) && *q != '/'))
+        return false;
+    while (q < end && !KivoTextScanner::isSpace(*q))
+        ++q;
+    if (q - p > KivoTextScanner::kMaxWord)
+        return false;
+    n = negative ? -value : value;
+    p = q;
+    return true;
+}
+
+// The coordinate word at p (spaces before it skipped) as wholeFloatOrZero reads it, converted
+// where it lies instead of cut out first; p moves past it. False for a word longer than the
+// scanner keeps.
+inline bool coordinateWord(const char*& p, const char* end, float& value)
+{
+    while (p < end && KivoTextScanner::isSpace(*p))
+        ++p;
+    if (p == end)
+        return true;
+    const char* stop;
+    float fast;
+    if (*p != '+' && KivoNumberText::fastFloat(p, end, fast, stop)
+        && (stop == end || KivoTextScanner::isSpace(*stop))) {
+        if (stop - p > KivoTextScanner::kMaxWord)
+            return false;
+        value = fast;
+        p = stop;
+        return true;
+    }
+    const std::string_view word = nextWord(p, end);
+    if (word.size() > std::size_t(KivoTextScanner::kMaxWord))
+        return false;
+    value = KivoNumberText::wholeFloatOrZero(word);
+    return true;
+}
+
 // Whether the line's last word is "\": the line goes on in the next one.
 bool endsContinued(const char* begin, const char* end)
 {
@@ -234,7 +285,6 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     // corners as they come.
     if (m_fileSize > 0) {
         KivoLargeArray::reserveForText(vertices, m_fileSize, kMinLineBytes, m_control.outputLimit(), 1);
-        KivoLargeArray::reserveForText(faces.starts, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 1);
         KivoLargeArray::reserveForText(faces.corners, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 3);
     }
 
@@ -247,6 +297,7 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         vertices.resize(0);
         faces.corners.clear();
         faces.starts.clear();
+        faces.leadingTriangles = 0;
         m_hasPrevious = false;
         m_previousIndex = 0;
         if (!file.seek(0))
@@ -331,6 +382,9 @@ bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, 
             else
                 held += std::size_t(got);
         }
+        // The round before may have taken the last byte, when the file ends on a full buffer.
+        if (held == 0)
+            break;
         const char* data = buffer.data();
         const std::size_t cut = atEnd ? held : lastLineEnd(data, held);
         if (cut == 0)
@@ -370,32 +424,38 @@ bool KivoOBJParser::parseCommonLine(const char* begin, const char* end, Block& b
     if (endsContinued(begin, end))
         return false;
     const char* p = begin;
-    const std::string_view keyword = nextWord(p, end);
-    if (keyword.size() != 1 || (keyword[0] != 'v' && keyword[0] != 'f'))
+    while (p < end && KivoTextScanner::isSpace(*p))
+        ++p;
+    if (p == end || (*p != 'v' && *p != 'f') || (p + 1 < end && !KivoTextScanner::isSpace(p[1])))
         return false;
-    if (keyword[0] == 'v') {
+    if (*p++ == 'v') {
         float xyz[3] = {0.0f, 0.0f, 0.0f};
-        for (float& value : xyz) {
-            const std::string_view word = nextWord(p, end);
-            if (word.size() > std::size_t(KivoTextScanner::kMaxWord))
+        for (float& value : xyz)
+            if (!coordinateWord(p, end, value))
                 return false;
-            if (!word.empty())
-                value = KivoNumberText::wholeFloatOrZero(word);
-        }
         block.vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
         return true;
     }
     const std::size_t first = block.corners.size();
     block.starts.push_back(first);
-    for (std::string_view word = nextWord(p, end); !word.empty(); word = nextWord(p, end)) {
-        if (word.size() > std::size_t(KivoTextScanner::kMaxWord)) {
-            block.corners.resize(first);
-            block.starts.pop_back();
-            return false;
+    const std::int64_t relativeBase = std::int64_t(block.vertices.size());
+    for (;;) {
+        while (p < end && KivoTextScanner::isSpace(*p))
+            ++p;
+        if (p == end)
+            break;
+        std::int64_t n;
+        if (!plainFaceNumber(p, end, n)) {
+            const std::string_view word = nextWord(p, end);
+            if (word.size() > std::size_t(KivoTextScanner::kMaxWord)) {
+                block.corners.resize(first);
+                block.starts.pop_back();
+                return false;
+            }
+            n = faceNumber(word);
         }
-        const std::int64_t n = faceNumber(word);
         block.corners.push_back(n > 0       ? encodeCorner(n - 1, kAbsoluteCorner)
-                                    : n < 0 ? encodeCorner(n + std::int64_t(block.vertices.size()), kRelativeCorner)
+                                    : n < 0 ? encodeCorner(n + relativeBase, kRelativeCorner)
                                             : encodeCorner(0, kPreviousCorner));
     }
     return true;
@@ -462,7 +522,7 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         const std::size_t end = k + 1 < block.starts.size() ? block.starts[k + 1] : block.corners.size();
         if (end - block.starts[k] > kMaxFaceCorners)
             refuseLongFace();
-        faces.starts.push_back(cornerBase + block.starts[k]);
+        faces.add(cornerBase + block.starts[k], end - block.starts[k]);
     }
     if (block.corners.empty())
         return;
@@ -552,7 +612,7 @@ void KivoOBJParser::interpretLine(const std::vector<std::string_view>& words, QV
     } else if (words[0] == "f") {
         if (words.size() > kMaxFaceCorners + 1)
             refuseLongFace();
-        faces.starts.push_back(faces.corners.size());
+        faces.add(std::size_t(faces.corners.size()), words.size() - 1);
         for (std::size_t i = 1; i < words.size(); ++i) {
             const std::int64_t n = faceNumber(words[i]);
             faces.corners.push_back(n > 0   ? resolveCorner(n - 1, true)
@@ -619,11 +679,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
 bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices)
 {
     const std::size_t faceCount = faces.size();
-    if (faceCount == 0 || std::size_t(faces.corners.size()) != 3 * faceCount)
+    if (faceCount == 0 || faceCount != faces.leadingTriangles || std::size_t(faces.corners.size()) != 3 * faceCount)
         return false;
-    for (std::size_t k = 0; k < faceCount; ++k)
-        if (faces.starts[k] != 3 * k)
-            return false;
     for (const quint32 corner : faces.corners)
         if (corner >= vertexCount)
             return false;
@@ -638,6 +695,7 @@ bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<
     indices = std::move(faces.corners);
     faces.corners = QVector<quint32>();
     faces.starts.clear();
+    faces.leadingTriangles = 0;
     m_control.report(1.0);
     return true;
 }

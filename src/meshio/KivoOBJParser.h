@@ -43,13 +43,31 @@ public:
     {
         // The triangle list itself when every face is a usable triangle: then it is handed over.
         QVector<quint32> corners;
-        std::vector<std::size_t> starts; // first corner of each face; corners.size() ends the last
-        std::size_t size() const { return starts.size(); }
+        // The faces before the first one that is no triangle take three corners each and need no
+        // start of their own: a triangle mesh's starts would be written only to be thrown away.
+        std::size_t leadingTriangles = 0;
+        // First corner of each face after those; corners.size() ends the last.
+        std::vector<std::size_t> starts;
+        std::size_t size() const { return leadingTriangles + starts.size(); }
         std::size_t cornerCount(std::size_t face) const
         {
+            if (face < leadingTriangles)
+                return 3;
+            face -= leadingTriangles;
             return (face + 1 < starts.size() ? starts[face + 1] : std::size_t(corners.size())) - starts[face];
         }
-        const quint32* face(std::size_t face) const { return corners.data() + starts[face]; }
+        const quint32* face(std::size_t face) const
+        {
+            return corners.data() + (face < leadingTriangles ? 3 * face : starts[face - leadingTriangles]);
+        }
+        // Records a face of `count` corners that begins at corner `first`, after every other.
+        void add(std::size_t first, std::size_t count)
+        {
+            if (starts.empty() && count == 3 && first == 3 * leadingTriangles)
+                ++leadingTriangles;
+            else
+                starts.push_back(first);
+        }
     };
 
     explicit KivoOBJParser(const KivoReadControl& control);

@@ -2,6 +2,7 @@
 // vote, and what it does with indices that name no vertex.
 #include "KivoLogCapture.h"
 #include "KivoOBJParser.h"
+#include "KivoTextScanner.h"
 #include "ReaderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -595,7 +596,13 @@ QByteArray blockEdgeText()
                              "v\n"
                              "f\n"
                              "f 1 2 3 \\\n"
-                             "\n";
+                             "\n"
+                             "f -1/2 -2//3 -3/4/5\n"
+                             "f 999999999 2147483647 2147483648 -2147483648 -2147483649\n"
+                             "f 0001 1/ - -- -0 +2 1x/2 /3 3-\n"
+                             "v -.5 .5 5.\n"
+                             "v 1e5 1e -1e-5\n"
+                             "v 0.1000000014901161193847656250 33554433 1.0e1x\n";
     QByteArray text;
     for (int i = 0; i < 12; ++i)
         text += round;
@@ -621,10 +628,44 @@ TEST(KivoOBJParser, blocksParsedApartGiveWhatTheLineWalkGives)
             EXPECT_TRUE(blocked.inBlocks) << "every logical line fits two blocks";
         }
         ASSERT_EQ(blocked.vertices, walked.vertices);
+        ASSERT_EQ(blocked.faces.leadingTriangles, walked.faces.leadingTriangles);
         ASSERT_EQ(blocked.faces.starts, walked.faces.starts);
         ASSERT_EQ(blocked.faces.corners, walked.faces.corners);
     }
     EXPECT_GT(parsedInBlocks, 60);
+}
+
+// Words at and past the scanner's word length: the line walk cuts them, and the block parse must
+// read them as cut, whatever their digits say.
+TEST(KivoOBJParser, blocksParsedApartCutLongWordsAsTheLineWalkDoes)
+{
+    const QByteArray zeros(KivoTextScanner::kMaxWord - 2, '0');
+    QByteArray round = "v 1 2 3\nv 4 5 6\nv 7 8 9\n";
+    for (const QByteArray& digits : {QByteArray("1"), QByteArray("12"), QByteArray("123")})
+        round += "f " + zeros + digits + " 2 3\nf 1 -" + zeros + digits + " 3\nv " + zeros + digits + ".5 " + zeros
+            + "1.25 " + zeros + digits + "\n";
+    QByteArray text;
+    for (int i = 0; i < 8; ++i)
+        text += round;
+    const Loaded walked = loadWithBlocks(text, 0);
+    const Loaded blocked = loadWithBlocks(text, std::size_t(2 * round.size() + 7));
+    ASSERT_TRUE(blocked.inBlocks);
+    EXPECT_EQ(blocked.vertices, walked.vertices);
+    EXPECT_EQ(blocked.faces.leadingTriangles, walked.faces.leadingTriangles);
+    EXPECT_EQ(blocked.faces.starts, walked.faces.starts);
+    EXPECT_EQ(blocked.faces.corners, walked.faces.corners);
+}
+
+// A file that ends where a round of two blocks ends leaves nothing for the next round, which is
+// the end of the file, not a line too long for two blocks.
+TEST(KivoOBJParser, fileEndingOnAFullRoundIsParsedInBlocks)
+{
+    QByteArray text;
+    for (int i = 0; i < 64; ++i)
+        text += "v 1 2 3\n";
+    const Loaded blocked = loadWithBlocks(text, 64);
+    EXPECT_TRUE(blocked.inBlocks);
+    EXPECT_EQ(blocked.vertices.size(), 64);
 }
 
 TEST(KivoOBJParser, blocksParsedApartStillRefuseAndCancel)
