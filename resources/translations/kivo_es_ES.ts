@@ -1417,6 +1417,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoColorSlider</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
