@@ -2,6 +2,7 @@
 // however many idle reports follow; a print the user cancelled ends without it.
 #include "PrintJobFlowFixture.h"
 
+#include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoTaskValueLabel.h"
 #include "PrinterWidgetForm.h"
