@@ -439,11 +439,11 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 // not there and rounds points it invents, so its union of such outlines may wind twice again. Here
 // the edges are merged where they coincide, the winding on each side of every edge is counted
 // exactly on the band of rows it starts in (no corner lies inside a band, so the sides keep their
-// winding along the edge), and the edges between a region wound at least once and one that is not
-// are kept, turned so that the region lies on their left. Those edges bound the union exactly: they
-// wind once around it and nowhere else, whichever way they are chained at a shared corner. Cost:
-// a sort of the edges a row crosses per row. Outlines that break the premise come out wrong, and
-// the exact check of the caller finds them.
+// winding along the edge), and the edges between a region wound some number of times, either way,
+// and one wound none are kept, turned so that the region lies on their left. Those edges bound the
+// union exactly: they wind once around it and nowhere else, whichever way they are chained at a
+// shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
+// come out wrong, and the exact check of the caller finds them.
 ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
 {
     using ClipperLib::cInt;
@@ -523,8 +523,8 @@ ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
             const Edge& e = *crossings[i].edge;
             if (e.lo.Y != row)
                 continue;
-            const bool left = windingBefore[i] > 0;
-            const bool right = windingBefore[i + 1] > 0;
+            const bool left = windingBefore[i] != 0;
+            const bool right = windingBefore[i + 1] != 0;
             if (left != right)
                 kept.push_back(right ? Directed{e.hi, e.lo} : Directed{e.lo, e.hi});
         }
@@ -536,8 +536,8 @@ ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
                                                  [&](const Crossing& c) { return 2 * c.top < middle * c.den; });
             const int above = windingBefore[static_cast<std::size_t>(at - crossings.begin())];
             const int below = above - e.direction;
-            if ((above > 0) != (below > 0))
-                kept.push_back(above > 0 ? Directed{e.lo, e.hi} : Directed{e.hi, e.lo});
+            if ((above != 0) != (below != 0))
+                kept.push_back(above != 0 ? Directed{e.lo, e.hi} : Directed{e.hi, e.lo});
         }
         ++row;
         active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->hi.Y <= row; }),
