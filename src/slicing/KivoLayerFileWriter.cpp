@@ -52,8 +52,8 @@ std::int32_t toInt32(double value)
     return static_cast<std::int32_t>(value);
 }
 
-// Passes of snap rounding and union after the first union. A snap-rounded union has no crossing to
-// round, so one pass should do; the bound keeps a layer that would not settle from costing more.
+// Passes of snap rounding and union after the first union. A union of snap-rounded outlines has no
+// crossing, so one pass should do; the bound keeps a layer that would not settle from costing more.
 constexpr int kUnionPasses = 8;
 
 void fail(QString* error, const QString& message)
@@ -102,6 +102,25 @@ bool moveOffTagWords(ClipperLib::Paths& paths, const Lattice& lattice)
     return moved;
 }
 
+// n / d against m / e for positive denominators, exactly.
+bool fractionLess(__int128 n, __int128 d, __int128 m, __int128 e)
+{
+    return n * e < m * d;
+}
+
+// Edges crossing a band between two rows (each crossing at top / den on the upper row and
+// bottom / den on the lower), ordered left to right: by the upper row, then by the lower.
+template <typename Crossing> void sortAcrossBand(std::vector<Crossing>& crossings)
+{
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
+        if (fractionLess(a.top, a.den, b.top, b.den))
+            return true;
+        if (fractionLess(b.top, b.den, a.top, a.den))
+            return false;
+        return fractionLess(a.bottom, a.den, b.bottom, b.den);
+    });
+}
+
 // Whether `paths` (corners on whole units of the lattice) wind around every point off their edges
 // either 0 times or once in the direction of an outline of a union. Only then do the non-zero and
 // the even-odd rule read one area, whatever a rasteriser does with a sample point on an edge or a
@@ -141,9 +160,6 @@ bool windOnceAtMost(const ClipperLib::Paths& paths)
     if (edges.empty())
         return true;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    const auto less = [](const __int128 an, const __int128 ad, const __int128 bn, const __int128 bd) {
-        return an * bd < bn * ad;
-    };
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     std::size_t next = 0;
@@ -160,13 +176,7 @@ bool windOnceAtMost(const ClipperLib::Paths& paths)
             const __int128 top = static_cast<__int128>(e->x0) * den + (row - e->y0) * dx;
             crossings.push_back({top, top + dx, den, e->direction});
         }
-        std::sort(crossings.begin(), crossings.end(), [&less](const Crossing& a, const Crossing& b) {
-            if (less(a.top, a.den, b.top, b.den))
-                return true;
-            if (less(b.top, b.den, a.top, a.den))
-                return false;
-            return less(a.bottom, a.den, b.bottom, b.den);
-        });
+        sortAcrossBand(crossings);
         int winding = 0;
         for (std::size_t i = 0; i < crossings.size(); ++i) {
             const Crossing& c = crossings[i];
@@ -174,9 +184,10 @@ bool windOnceAtMost(const ClipperLib::Paths& paths)
             if (i + 1 == crossings.size())
                 break;
             const Crossing& d = crossings[i + 1];
-            if (less(d.bottom, d.den, c.bottom, c.den))
+            if (fractionLess(d.bottom, d.den, c.bottom, c.den))
                 return false; // the two cross inside the band
-            const bool apart = less(c.top, c.den, d.top, d.den) || less(c.bottom, c.den, d.bottom, d.den);
+            const bool apart =
+                fractionLess(c.top, c.den, d.top, d.den) || fractionLess(c.bottom, c.den, d.bottom, d.den);
             if (apart && winding != 0 && winding != 1)
                 return false;
         }
@@ -422,28 +433,163 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
     return out;
 }
 
-ClipperLib::Paths nonZeroUnion(const ClipperLib::Paths& paths)
+// The non-zero union of outlines that meet only at their corners (no edge crosses another or
+// passes through a corner, as snap rounding leaves them), without Clipper: its sweep orders edges
+// by rounded positions and, where edges come within a unit of each other, finds crossings that are
+// not there and rounds points it invents, so its union of such outlines may wind twice again. Here
+// the edges are merged where they coincide, the winding on each side of every edge is counted
+// exactly on the band of rows it starts in (no corner lies inside a band, so the sides keep their
+// winding along the edge), and the edges between a region wound some number of times, either way,
+// and one wound none are kept, turned so that the region lies on their left. Those edges bound the
+// union exactly: they wind once around it and nowhere else, whichever way they are chained at a
+// shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
+// come out wrong, and the exact check of the caller finds them.
+ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
 {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-    ClipperLib::Paths outlines;
-    clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return outlines;
+    using ClipperLib::cInt;
+    using ClipperLib::IntPoint;
+    struct Edge
+    {
+        IntPoint lo, hi; // lo below hi, or left of it on a row
+        int direction;   // rising edges count -1, falling +1; on a row, rightward +1
+    };
+    const auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+    std::vector<Edge> all;
+    for (const ClipperLib::Path& path : paths)
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const IntPoint& a = path[i];
+            const IntPoint& b = path[(i + 1) % path.size()];
+            if (a == b)
+                continue;
+            const bool row = a.Y == b.Y;
+            if (before(a, b))
+                all.push_back({a, b, row ? 1 : -1});
+            else
+                all.push_back({b, a, row ? -1 : 1});
+        }
+    std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
+        if (!(u.lo == v.lo))
+            return before(u.lo, v.lo);
+        return before(u.hi, v.hi);
+    });
+    std::vector<Edge> edges; // merged, by lower end
+    std::vector<Edge> rows;
+    for (std::size_t i = 0; i < all.size();) {
+        Edge merged = all[i];
+        for (++i; i < all.size() && all[i].lo == merged.lo && all[i].hi == merged.hi; ++i)
+            merged.direction += all[i].direction;
+        if (merged.direction != 0)
+            (merged.lo.Y == merged.hi.Y ? rows : edges).push_back(merged);
+    }
+    struct Directed
+    {
+        IntPoint from, to;
+    };
+    std::vector<Directed> kept;
+    struct Crossing
+    {
+        __int128 top, bottom, den;
+        const Edge* edge;
+    };
+    std::vector<const Edge*> active;
+    std::vector<Crossing> crossings;
+    std::vector<int> windingBefore;
+    std::size_t next = 0;
+    std::size_t nextRow = 0;
+    cInt row = 0;
+    while (next < edges.size() || nextRow < rows.size() || !active.empty()) {
+        if (active.empty()) {
+            // Rows between pieces cross nothing.
+            row = std::numeric_limits<cInt>::max();
+            if (next < edges.size())
+                row = edges[next].lo.Y;
+            if (nextRow < rows.size())
+                row = std::min(row, rows[nextRow].lo.Y);
+        }
+        for (; next < edges.size() && edges[next].lo.Y <= row; ++next)
+            active.push_back(&edges[next]);
+        crossings.clear();
+        for (const Edge* e : active) {
+            const __int128 den = e->hi.Y - e->lo.Y;
+            const __int128 dx = e->hi.X - e->lo.X;
+            const __int128 top = static_cast<__int128>(e->lo.X) * den + (row - e->lo.Y) * dx;
+            crossings.push_back({top, top + dx, den, e});
+        }
+        sortAcrossBand(crossings);
+        windingBefore.assign(crossings.size() + 1, 0);
+        for (std::size_t i = 0; i < crossings.size(); ++i)
+            windingBefore[i + 1] = windingBefore[i] + crossings[i].edge->direction;
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            const Edge& e = *crossings[i].edge;
+            if (e.lo.Y != row)
+                continue;
+            const bool left = windingBefore[i] != 0;
+            const bool right = windingBefore[i + 1] != 0;
+            if (left != right)
+                kept.push_back(right ? Directed{e.hi, e.lo} : Directed{e.lo, e.hi});
+        }
+        // An edge on the row: above it, the band's winding at its middle; below, that less its count.
+        for (; nextRow < rows.size() && rows[nextRow].lo.Y <= row; ++nextRow) {
+            const Edge& e = rows[nextRow];
+            const __int128 middle = static_cast<__int128>(e.lo.X) + e.hi.X; // doubled
+            const auto at = std::partition_point(crossings.begin(), crossings.end(),
+                                                 [&](const Crossing& c) { return 2 * c.top < middle * c.den; });
+            const int above = windingBefore[static_cast<std::size_t>(at - crossings.begin())];
+            const int below = above - e.direction;
+            if ((above != 0) != (below != 0))
+                kept.push_back(above != 0 ? Directed{e.lo, e.hi} : Directed{e.hi, e.lo});
+        }
+        ++row;
+        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->hi.Y <= row; }),
+                     active.end());
+    }
+    // Chained: each corner has as many kept edges in as out.
+    std::sort(kept.begin(), kept.end(),
+              [&before](const Directed& u, const Directed& v) { return before(u.from, v.from); });
+    std::vector<bool> used(kept.size(), false);
+    std::vector<std::size_t> cursor(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        cursor[i] = i;
+    const auto firstFrom = [&](const IntPoint& p) {
+        return static_cast<std::size_t>(
+            std::lower_bound(kept.begin(), kept.end(), p,
+                             [&before](const Directed& d, const IntPoint& q) { return before(d.from, q); })
+            - kept.begin());
+    };
+    ClipperLib::Paths out;
+    for (std::size_t start = 0; start < kept.size(); ++start) {
+        if (used[start])
+            continue;
+        ClipperLib::Path path;
+        std::size_t at = start;
+        for (;;) {
+            used[at] = true;
+            path.push_back(kept[at].from);
+            const IntPoint to = kept[at].to;
+            if (to == kept[start].from)
+                break;
+            std::size_t& c = cursor[firstFrom(to)];
+            while (c < kept.size() && kept[c].from == to && used[c])
+                ++c;
+            if (c == kept.size() || !(kept[c].from == to))
+                break;
+            at = c;
+        }
+        out.push_back(std::move(path));
+    }
+    return out;
 }
 
-// Format one's points are whole units: outlines that did not overlap may overlap or touch once
-// rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
-// written as the non-zero union of its rounded outlines. What a reader needs of it is that both
-// rules read one area, which the exact scan below checks; outlines that touch at a corner keep
-// that, so the union is not asked to be strictly simple, whose splitting of touching outlines
-// costs the square of a layer's corners. Only the points where outlines cross are new, and the
-// union rounds them to the nearest unit too, and settles its sweep on rounded positions: an edge
-// can end up a fraction of a unit across a neighbour, or a hole of three such points turned over,
-// and there the union winds twice. So while the exact scan finds a place that winds otherwise
-// than 0 or 1 times, the union is snap-rounded, which leaves the next union no crossing to round,
-// and united again. An edge moves by less than a unit where outlines cross or come within half a
-// unit of a corner, never more. Where a union starts a contour is its own choice, and a repeated
-// point adds nothing to a fill. Outlines of fewer than three points hold no area and are kept.
+// Format one's points are whole units: outlines that did not overlap may overlap, touch or cross
+// once rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
+// written as the non-zero union of its rounded outlines, which winds once around what it covers,
+// so that both rules read one area; the exact scan below checks it. The rounded outlines are first
+// snap-rounded, which leaves no crossing between corners, and then united exactly. Moving a point
+// off a tag word can make a crossing again, so while the scan finds a place that winds otherwise
+// than 0 or 1 times, the union is snap-rounded and united again. An edge moves by less than a
+// unit where outlines cross or come within half a unit of a corner, never more. Where a union
+// starts a contour is its own choice, and a repeated point adds nothing to a fill. Outlines of
+// fewer than three points hold no area and are kept.
 ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths, const Lattice& lattice)
 {
     ClipperLib::Paths areas;
@@ -453,12 +599,12 @@ ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths, const La
     ClipperLib::Paths outlines;
     if (!areas.empty()) {
         moveOffTagWords(areas, lattice);
-        outlines = nonZeroUnion(areas);
+        outlines = unionOfNonCrossing(snapRounded(areas));
     }
     for (int pass = 0; pass < kUnionPasses && !outlines.empty(); ++pass) {
         if (!moveOffTagWords(outlines, lattice) && windOnceAtMost(outlines))
             break;
-        outlines = nonZeroUnion(snapRounded(outlines));
+        outlines = unionOfNonCrossing(snapRounded(outlines));
     }
     // Closed as the slicer's outlines are, by their first point repeated.
     for (ClipperLib::Path& path : outlines)

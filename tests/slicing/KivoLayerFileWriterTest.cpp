@@ -486,3 +486,73 @@ TEST(LayerFileWriter, BothFillRulesReadOnePixelSetOfAGearFinerThanAPixel)
             EXPECT_LT(pixels * unitMm * unitMm, pi * (15.0 + unitMm) * (15.0 + unitMm)) << row;
         }
 }
+
+TEST(LayerFileWriter, WrittenLayerCoversWhatItsOutlinesWindAround)
+{
+    // Outlines on whole pixels, so that nothing is rounded: the written layer lights what the
+    // non-zero rule lights of the outlines given, pixel for pixel, and the even-odd rule reads it
+    // alike. Rows: each way a region can be wound more than once, or not at all, inside another.
+    const KivoLayerFileWriter writer = writerOf(true, KivoLayerFileWriter::Precision::Double);
+    using Corners = std::initializer_list<QPoint>;
+    const auto square = [](int left, int top, int size, bool clockwise) {
+        QPolygon p;
+        p << QPoint(left, top) << QPoint(left + size, top) << QPoint(left + size, top + size)
+          << QPoint(left, top + size);
+        if (clockwise)
+            std::reverse(p.begin(), p.end());
+        return p;
+    };
+    const struct
+    {
+        const char* name;
+        QVector<QPolygon> outlines;
+    } rows[] = {
+        {"a ring with an island in its hole",
+         {square(0, 0, 40, false), square(10, 10, 20, true), square(15, 15, 10, false)}},
+        {"a square inside a square turned the same way", {square(0, 0, 40, false), square(10, 10, 20, false)}},
+        {"a square inside a square turned the other way, twice",
+         {square(0, 0, 40, false), square(10, 10, 20, true), square(12, 12, 16, true)}},
+        {"two overlapping squares", {square(0, 0, 20, false), square(10, 7, 20, false)}},
+        {"squares sharing an edge", {square(0, 0, 10, false), square(10, 0, 10, false), square(0, 10, 20, true)}},
+        {"squares touching at a corner", {square(0, 0, 10, false), square(10, 10, 10, false)}},
+        {"a lone clockwise outline", {square(0, 0, 25, true)}},
+        {"a comb with slanted teeth over a bar",
+         {QPolygon(QVector<QPoint>(Corners{{0, 0},
+                                           {50, 0},
+                                           {50, 10},
+                                           {44, 30},
+                                           {40, 10},
+                                           {34, 30},
+                                           {30, 10},
+                                           {24, 30},
+                                           {20, 10},
+                                           {14, 30},
+                                           {10, 10},
+                                           {4, 30},
+                                           {0, 10}})),
+          QPolygon(QVector<QPoint>(Corners{{-5, 5}, {55, 5}, {55, 20}, {-5, 20}}))}},
+    };
+    for (const auto& row : rows) {
+        QVector<QPolygonF> polygons;
+        QRect bounds;
+        for (const QPolygon& outline : row.outlines) {
+            QPolygonF mm;
+            for (const QPoint& pixel : outline)
+                mm << QPointF((pixel.x() + 1000) * 0.075 - 96.0, (pixel.y() + 700) * 0.075 - 60.0);
+            mm << mm.first();
+            polygons << mm;
+            bounds |= outline.translated(1000, 700).boundingRect().adjusted(-2, -2, 2, 2);
+        }
+        QVector<QPolygon> given;
+        for (const QPolygon& outline : row.outlines)
+            given << outline.translated(1000, 700);
+        QString error;
+        QVector<QPolygon> written;
+        ASSERT_TRUE(KivoFormatOne::readContours(writer.contours(polygons, 1, &error), &written)) << row.name;
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QImage lit = filled(written, Qt::WindingFill, bounds);
+        EXPECT_EQ(differingPixels(lit, filled(given, Qt::WindingFill, bounds)), 0) << row.name;
+        EXPECT_EQ(differingPixels(filled(written, Qt::OddEvenFill, bounds), lit), 0) << row.name;
+        EXPECT_EQ(centresReadDifferently(written), 0) << row.name;
+    }
+}
