@@ -53,12 +53,29 @@ constexpr unsigned int kModelsPart = 2u;
 constexpr unsigned int kSlabPart = 4u;
 // A band starts this many pixels' worth of millimetres below the kept height: the cut polygons of
 // the two draws then overlap instead of leaving a crack where their rounding differs.
-constexpr float kBandOverlapPixels = 2.0f;
-// A step down draws the band above the floor scene, kept this many steps of its size below: one
-// full draw serves that many steps, and the band drawn grows by a step for each of them.
-constexpr float kFloorSteps = 8.0f;
+constexpr float kBandOverlapPixels = 1.0f;
+// The ladder steps down start from: levels of rungs, each level's grid twice the one below's.
+constexpr int kLadderLevels = 10;
+constexpr int kMostRungs = 16;
+// About this many grid points above the plate at most: a finer grid's top levels would not reach it.
+constexpr float kGridPoints = 256.0f;
+constexpr qint64 kLadderBytes = 128ll << 20;
+// The rungs kept ready: those of the next cuts, this many steps, and of a cut this far down.
+constexpr int kNearSteps = 3;
+constexpr float kFarSteps = 16.0f;
+// The triangles each of the two climbs sends a step (a software renderer pays some 50 ms for a
+// million); but every step climbs at least a spacing.
+constexpr double kClimbTriangles = 40000.0;
 // How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
 constexpr float kKeptSlackPixels = 0.5f;
+
+// One buffer's colour, depth and stencil into another of its size and kind.
+void copyScene(QOpenGLFramebufferObject* to, QOpenGLFramebufferObject* from)
+{
+    const QRect whole(QPoint(0, 0), to->size());
+    QOpenGLFramebufferObject::blitFramebuffer(
+        to, whole, from, whole, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+}
 
 QVector3D rgb(int r, int g, int b)
 {
@@ -314,8 +331,9 @@ void KivoSlice3DViewer::releaseGL()
     makeCurrent();
     m_bands->release();
     m_keptScene.reset();
-    m_floorScene.reset();
-    m_nextFloor.reset();
+    m_rungs.clear();
+    m_nearClimb.scene.reset();
+    m_farClimb.scene.reset();
     m_root.reset();
     m_camera.reset();
     m_tray.reset();
@@ -667,10 +685,10 @@ bool KivoSlice3DViewer::prepareKeptScene()
     if (m_keptScene && m_keptScene->size() == size)
         return true;
     m_keptScene.reset();
-    m_floorScene.reset();
-    m_nextFloor.reset();
+    m_rungs.clear();
+    m_nearClimb = Climb();
+    m_farClimb = Climb();
     m_keptValid = false;
-    m_floorValid = false;
     // The copy to the page takes buffers of one kind: the page's own (bound while it paints) is
     // made the same way, with the samples it has; the context's format does not tell them.
     GLint pageSamples = 0;
@@ -689,9 +707,16 @@ bool KivoSlice3DViewer::prepareKeptScene()
         return false;
     }
     m_keptScene = std::move(buffer);
-    m_floorScene = std::make_unique<QOpenGLFramebufferObject>(size, kind);
-    m_nextFloor = std::make_unique<QOpenGLFramebufferObject>(size, kind);
-    m_nextStarted = false;
+    m_nearClimb.scene = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    m_farClimb.scene = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    // As many rungs as a bound on their memory allows: colour and depth with stencil, four bytes
+    // each a pixel.
+    const qint64 bytes = qint64(size.width()) * size.height() * 8 * std::max(1, int(pageSamples));
+    const int rungs = int(std::clamp<qint64>(kLadderBytes / std::max<qint64>(1, bytes), 2, kMostRungs));
+    m_rungs.resize(size_t(rungs));
+    for (Rung& rung : m_rungs)
+        rung.buffer = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    m_ladderGeneration = ~quint64(0);
     return true;
 }
 
@@ -720,73 +745,196 @@ float KivoSlice3DViewer::mmPerPixel() const
     return m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
 }
 
-bool KivoSlice3DViewer::prepareFloor(const QMatrix4x4& view, float height, float step)
+std::vector<float> KivoSlice3DViewer::rungsFor(float x) const
 {
-    if (!m_floorScene || !m_floorScene->isValid())
+    std::vector<float> heights;
+    if (!(m_ladderSpacing > 0.0f))
+        return heights;
+    // The grid's points count down from the top; a cut within half a pixel above one is on it.
+    const float slack = kKeptSlackPixels * mmPerPixel();
+    const long first = std::max(1L, long(std::ceil((m_ladderTop - x - slack) / m_ladderSpacing)));
+    for (int level = 0; level < kLadderLevels; ++level) {
+        const long grid = 1L << level;
+        const float at = m_ladderTop - float((first + grid - 1) / grid * grid) * m_ladderSpacing;
+        if (!(at > 0.0f))
+            break;
+        if (heights.empty() || at < heights.back())
+            heights.push_back(at);
+    }
+    return heights;
+}
+
+std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
+{
+    std::vector<float> heights;
+    for (int k = 1; k <= kNearSteps; ++k) {
+        for (const float at : rungsFor(height - float(k) * step)) {
+            if (std::find(heights.begin(), heights.end(), at) == heights.end())
+                heights.push_back(at);
+        }
+    }
+    return heights;
+}
+
+std::vector<float> KivoSlice3DViewer::farRungs(float height, float step) const
+{
+    return rungsFor(height - kFarSteps * step);
+}
+
+int KivoSlice3DViewer::rungAt(float height) const
+{
+    for (size_t i = 0; i < m_rungs.size(); ++i) {
+        if (m_rungs[i].valid && m_rungs[i].height == height)
+            return int(i);
+    }
+    return -1;
+}
+
+int KivoSlice3DViewer::highestRungAtOrBelow(float height) const
+{
+    int best = -1;
+    for (size_t i = 0; i < m_rungs.size(); ++i) {
+        const Rung& rung = m_rungs[i];
+        if (rung.valid && rung.height <= height && (best < 0 || rung.height > m_rungs[size_t(best)].height))
+            best = int(i);
+    }
+    return best;
+}
+
+bool KivoSlice3DViewer::planClimb(Climb& climb, std::vector<float> wanted)
+{
+    wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [&](float at) { return rungAt(at) >= 0; }), wanted.end());
+    if (wanted.empty())
         return false;
-    const float reach = kFloorSteps * step;
-    const auto serves = [&](bool valid, quint64 generation, const QMatrix4x4& drawnView, float floorHeight) {
-        return valid && generation == m_sceneGeneration && drawnView == view && floorHeight <= height
-            && height - floorHeight <= reach;
-    };
-    if (serves(m_floorValid, m_floorGeneration, m_floorView, m_floorHeight)) {
-        buildNextFloor(view, step);
-        return true;
+    std::sort(wanted.begin(), wanted.end());
+    // From the highest scene already drawn below the lowest missing rung: the rungs between are
+    // on the way and need no stop.
+    const int start = highestRungAtOrBelow(std::nextafter(wanted.front(), -INFINITY));
+    if (start >= 0) {
+        const Rung& from = m_rungs[size_t(start)];
+        copyScene(climb.scene.get(), from.buffer.get());
+        climb.climbed = from.height;
+    } else {
+        climb.scene->bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        drawScene(kTrayPart);
+        climb.climbed = -INFINITY;
     }
-    if (m_nextFloor && m_nextBuilt >= m_nextHeight
-        && serves(m_nextStarted, m_nextGeneration, m_nextView, m_nextHeight)) {
-        std::swap(m_floorScene, m_nextFloor);
-        m_floorValid = true;
-        m_floorGeneration = m_nextGeneration;
-        m_floorView = m_nextView;
-        m_floorHeight = m_nextHeight;
-        m_nextStarted = false;
-        return true;
-    }
-    // Drawn in full once, at the lowest height the next steps down of this size reach.
-    const float floorHeight = height - reach;
-    const QVector4D cut = m_clipGroup->getClipPlane();
-    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, floorHeight));
-    drawFullInto(m_floorScene.get());
-    m_clipGroup->setClipPlane(cut);
-    m_floorValid = true;
-    m_floorGeneration = m_sceneGeneration;
-    m_floorView = view;
-    m_floorHeight = floorHeight;
-    m_nextStarted = false;
+    climb.stops = std::move(wanted);
     return true;
 }
 
-void KivoSlice3DViewer::buildNextFloor(const QMatrix4x4& view, float step)
+void KivoSlice3DViewer::climbUp(Climb& climb, double budget, const std::vector<float>& keep)
 {
-    if (!m_nextFloor || !m_nextFloor->isValid())
-        return;
-    // Any floor from a step below this one down to a reach below that serves the step that passes
-    // this one, whatever the sizes of the steps till then.
-    const float target = m_floorHeight - kFloorSteps * step;
-    const bool serves = m_nextHeight <= m_floorHeight - step && m_nextHeight >= target - step;
-    if (!m_nextStarted || m_nextGeneration != m_sceneGeneration || m_nextView != view || !serves) {
-        // The tray alone this step; the models follow from the plate up, a piece a step.
-        m_nextFloor->bind();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        drawScene(kTrayPart);
-        m_nextStarted = true;
-        m_nextGeneration = m_sceneGeneration;
-        m_nextView = view;
-        m_nextHeight = target;
-        m_nextBuilt = -INFINITY;
-        m_nextPiece = std::max(step, target / (kFloorSteps - 2.0f));
-        return;
-    }
-    if (m_nextBuilt >= m_nextHeight)
-        return;
-    const float from = m_nextBuilt;
-    const float to = std::min(m_nextHeight, (std::isfinite(from) ? from : 0.0f) + m_nextPiece);
     const QVector4D cut = m_clipGroup->getClipPlane();
-    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, m_nextHeight));
-    drawBandInto(m_nextFloor.get(), from, to);
+    const float overlap = kBandOverlapPixels * mmPerPixel();
+    // What a piece from the climb's height up to `to` sends; without an index, its height in
+    // grid spacings times a share of the budget.
+    const auto cost = [&](float to) {
+        const long long count = m_drawsByHeight ? m_bands->trianglesIn(climb.climbed - overlap, to) : -1;
+        return count >= 0 ? double(count) : double(to - climb.climbed) / m_ladderSpacing * kClimbTriangles / 2.0;
+    };
+    bool climbed = false;
+    while (!climb.stops.empty()) {
+        const float stop = climb.stops.front();
+        float to = stop;
+        if (std::isfinite(budget) && cost(stop) > budget) {
+            if (climbed)
+                break;
+            // The highest piece within the budget, and never less than a spacing: every step climbs.
+            const float base = std::isfinite(climb.climbed) ? climb.climbed : 0.0f;
+            float low = std::min(stop, base + m_ladderSpacing);
+            float high = stop;
+            for (int i = 0; i < 12 && cost(low) < budget; ++i) {
+                const float mid = (low + high) / 2.0f;
+                (cost(mid) > budget ? high : low) = mid;
+            }
+            to = low;
+        }
+        const long long before = modelTrianglesDrawn();
+        // Each piece is a step up: the climb's scene is the one cut at its top.
+        m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, to));
+        drawBandInto(climb.scene.get(), climb.climbed);
+        budget -= double(modelTrianglesDrawn() - before);
+        climbed = true;
+        climb.climbed = to;
+        if (to < stop)
+            break;
+        climb.stops.erase(climb.stops.begin());
+        if (rungAt(stop) >= 0)
+            continue;
+        for (Rung& rung : m_rungs) {
+            if (rung.valid && std::find(keep.begin(), keep.end(), rung.height) != keep.end())
+                continue;
+            copyScene(rung.buffer.get(), climb.scene.get());
+            rung.height = stop;
+            rung.valid = true;
+            break;
+        }
+    }
     m_clipGroup->setClipPlane(cut);
-    m_nextBuilt = to >= m_nextHeight ? m_nextHeight : to;
+}
+
+bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float step)
+{
+    if (m_rungs.empty())
+        return false;
+    if (m_ladderView != view || m_ladderGeneration != m_sceneGeneration) {
+        for (Rung& rung : m_rungs)
+            rung.valid = false;
+        m_nearClimb.stops.clear();
+        m_farClimb.stops.clear();
+        m_ladderView = view;
+        m_ladderGeneration = m_sceneGeneration;
+    }
+    // The grid counts down from the cut the steps started at, a point a step (or a power of two
+    // steps, so that its levels reach the plate), so that the steps land on its points; a run of
+    // steps of another size starts another.
+    const float spacing = step * std::exp2(std::ceil(std::log2(std::max(1.0f, height / (step * kGridPoints)))));
+    if (std::abs(step - m_ladderStep) > 0.01f * step || m_ladderSpacing <= 0.0f) {
+        for (Rung& rung : m_rungs)
+            rung.valid = false;
+        m_nearClimb.stops.clear();
+        m_farClimb.stops.clear();
+        m_ladderStep = step;
+        m_ladderTop = height + step;
+        m_ladderSpacing = spacing;
+    }
+    // Halving the spacing keeps every point: the grid's heights are the same products.
+    while (spacing < m_ladderSpacing)
+        m_ladderSpacing /= 2.0f;
+    const std::vector<float> nearby = nearRungs(height, step);
+    const std::vector<float> farther = farRungs(height, step);
+    std::vector<float> keep = nearby;
+    keep.insert(keep.end(), farther.begin(), farther.end());
+    const float slack = kKeptSlackPixels * mmPerPixel();
+    int floor = highestRungAtOrBelow(height + slack);
+    if (floor < 0) {
+        // Nothing below the cut yet: the whole climb now, from the plate, drawn in full once.
+        m_nearClimb.stops.clear();
+        if (planClimb(m_nearClimb, nearby)) {
+            climbUp(m_nearClimb, INFINITY, keep);
+            ++m_fullSceneDraws;
+        }
+        floor = highestRungAtOrBelow(height + slack);
+    }
+    if (floor >= 0) {
+        copyScene(m_keptScene.get(), m_rungs[size_t(floor)].buffer.get());
+        // A rung less than half a pixel below the cut shows it, as a kept scene that close does.
+        if (height - m_rungs[size_t(floor)].height >= slack)
+            drawBandInto(m_keptScene.get(), m_rungs[size_t(floor)].height);
+    } else {
+        drawFullInto(m_keptScene.get());
+    }
+    // The next cuts' rungs, and those of a cut farther down so that a coarse rung is ready before
+    // a level's boundary is crossed, each climb within its budget of triangles.
+    if (m_nearClimb.stops.empty())
+        planClimb(m_nearClimb, nearby);
+    if (!m_nearClimb.stops.empty())
+        climbUp(m_nearClimb, kClimbTriangles, keep);
+    if (!m_farClimb.stops.empty() || planClimb(m_farClimb, farther))
+        climbUp(m_farClimb, kClimbTriangles, keep);
+    return true;
 }
 
 void KivoSlice3DViewer::paintGL()
@@ -818,12 +966,9 @@ void KivoSlice3DViewer::paintGL()
     if (!keptShows) {
         if (layerCuts && plane.w() > m_keptPlane.w()) {
             drawBandInto(m_keptScene.get(), m_keptPlane.w());
-        } else if (layerCuts && prepareFloor(view, plane.w(), m_keptPlane.w() - plane.w())) {
+        } else if (layerCuts && stepDownInto(view, plane.w(), m_keptPlane.w() - plane.w())) {
             // A step down: what the kept scene holds above the new cut cannot be taken away, so
-            // the floor scene, cut lower, is copied in and the band above it drawn.
-            QOpenGLFramebufferObject::blitFramebuffer(m_keptScene.get(), whole, m_floorScene.get(), whole, kAllBuffers,
-                                                      GL_NEAREST);
-            drawBandInto(m_keptScene.get(), m_floorHeight);
+            // a rung, cut lower, was copied in and the band above it drawn.
         } else {
             drawFullInto(m_keptScene.get());
         }

@@ -18,10 +18,17 @@
 // the cut models are kept in a buffer of the page's size (colour, depth and stencil, the samples
 // the page takes), and a step up draws into it just the band between the kept height and the new
 // one; each frame then copies that buffer to the page and draws the slab over it. A step down
-// cannot take the band above the new cut away: a second buffer, the floor, keeps the scene cut
-// some steps lower, and each step down copies it in and draws the band from there up; while one
-// floor serves, the next one lower is drawn a piece a step, so a run of steps down draws the
-// scene in full only at its first step. A cut that moved by less than half a pixel since the kept one
+// cannot take the band above the new cut away, so it starts from a ladder: scenes cut at the
+// points of a grid that counts down from where the steps started, a point a step, in levels (a
+// cut's rung on level l is the highest point at or below it of every 2^l-th). A step copies in
+// the rung at (or just below) its cut and draws the band above it, if any. Two climbs, each a
+// scene drawn upward a piece a step from the rung below the ones missing, copy themselves into
+// rungs as they pass them: one to the rungs of the next few cuts, one to those of a cut sixteen
+// steps lower, so that a coarse rung is ready before a level's boundary is crossed; each sends
+// some tens of thousands of triangles a step (KivoTriangleBands counts them beforehand), so a run
+// of steps down draws the scene in full only at its first step and then a bounded amount a step.
+// The rungs take as many buffers as 128 MB hold, at most 16; with fewer, bands grow but frames do
+// not change. A cut that moved by less than half a pixel since the kept one
 // draws no models at all. Every vertex sent goes through the clip planes, which costs a software
 // renderer some 50 ms for a model of a million triangles: so a draw sends only the triangles
 // that reach into the heights it shows (KivoTriangleBands), a band's few and, for a full draw,
@@ -42,6 +49,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 class KivoClipGroup;
 class KivoGroup;
@@ -159,13 +167,34 @@ private:
     void drawFullInto(QOpenGLFramebufferObject* buffer);
     // Millimetres a pixel of the page spans in the orthographic view.
     float mmPerPixel() const;
-    // The floor scene for a step down of `step` mm to `height` under this view, drawn in full
-    // when it is missing, stale, above `height` or too far below; false without a floor buffer.
-    bool prepareFloor(const QMatrix4x4& view, float height, float step);
-    // While the floor serves steps down of `step` mm, the next floor, as far below it, is drawn
-    // a piece a step (the tray, then the models from the plate up in a few bands), so that the
-    // step that passes the floor finds the next one ready instead of drawing it in full.
-    void buildNextFloor(const QMatrix4x4& view, float step);
+    // A step down to `height` by `step` mm: the highest rung at or below the new cut is copied into
+    // the kept scene and the band above it drawn; then the climb builds a piece of the rungs the
+    // next steps take. False without rungs.
+    bool stepDownInto(const QMatrix4x4& view, float height, float step);
+    // The heights of the rungs that serve a cut at `x`: for each level l, the highest multiple of
+    // the spacing times 2^l at or below x (above the plate), highest first.
+    std::vector<float> rungsFor(float x) const;
+    // The rungs the steps after one down to `height` by `step` take: those of the next few cuts,
+    // then those of a cut farther down, each list highest first.
+    std::vector<float> nearRungs(float height, float step) const;
+    std::vector<float> farRungs(float height, float step) const;
+    // The valid rung at exactly `height`, or the highest at or below it (below: not above it).
+    int rungAt(float height) const;
+    int highestRungAtOrBelow(float height) const;
+    // A scene drawn up from the plate or a rung a piece a step, copied into rungs at the heights
+    // it stops at (ascending); cut at `climbed` (minus infinity: the tray only).
+    struct Climb
+    {
+        std::unique_ptr<QOpenGLFramebufferObject> scene;
+        std::vector<float> stops;
+        float climbed = 0.0f;
+    };
+    // Starts a climb to the missing rungs among `wanted`, from the highest rung below the lowest
+    // of them or the plate; false when none is missing.
+    bool planClimb(Climb& climb, std::vector<float> wanted);
+    // Climbs while it sends at most `budget` triangles (infinity: to the end), copying the climb into a free rung at each
+    // height it stops at; a rung is free when it is invalid or none of `keep` names its height.
+    void climbUp(Climb& climb, double budget, const std::vector<float>& keep);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }
 
@@ -205,20 +234,23 @@ private:
     QMatrix4x4 m_keptView;
     quint64 m_keptGeneration = 0;
     QVector4D m_keptPlane;
-    // The same scene cut lower, the start of the bands drawn on steps down.
-    std::unique_ptr<QOpenGLFramebufferObject> m_floorScene;
-    bool m_floorValid = false;
-    QMatrix4x4 m_floorView;
-    quint64 m_floorGeneration = 0;
-    float m_floorHeight = 0.0f;
-    std::unique_ptr<QOpenGLFramebufferObject> m_nextFloor;
-    bool m_nextStarted = false;
-    QMatrix4x4 m_nextView;
-    quint64 m_nextGeneration = 0;
-    float m_nextHeight = 0.0f;
-    // Drawn up to this height so far (minus infinity: the tray only), in pieces of this height.
-    float m_nextBuilt = 0.0f;
-    float m_nextPiece = 0.0f;
+    // The ladder: scenes cut at heights on a grid, each drawn with the view and the scene's
+    // generation the ladder was made for; steps down start from them.
+    struct Rung
+    {
+        std::unique_ptr<QOpenGLFramebufferObject> buffer;
+        float height = 0.0f;
+        bool valid = false;
+    };
+    std::vector<Rung> m_rungs;
+    QMatrix4x4 m_ladderView;
+    quint64 m_ladderGeneration = ~quint64(0);
+    float m_ladderSpacing = 0.0f;
+    float m_ladderStep = 0.0f;
+    float m_ladderTop = 0.0f;
+    // The climbs to the next cuts' rungs and to those farther down, each in its own buffer.
+    Climb m_nearClimb;
+    Climb m_farClimb;
     quint64 m_sceneGeneration = 0;
     int m_fullSceneDraws = 0;
     int m_modelDraws = 0;

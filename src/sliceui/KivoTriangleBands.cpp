@@ -172,6 +172,20 @@ bool KivoTriangleBands::drawTriangles(const KivoModelInstance* instance, const K
     return true;
 }
 
+long long KivoTriangleBands::trianglesIn(float from, float to) const
+{
+    if (m_entries.empty())
+        return -1;
+    long long count = 0;
+    for (const auto& entry : m_entries) {
+        if (!entry.second->index)
+            continue;
+        for (const auto& run : entry.second->index->runs(from, to))
+            count += run.second;
+    }
+    return count;
+}
+
 void KivoTriangleBands::release()
 {
     m_entries.clear();

@@ -69,6 +69,9 @@ public:
     bool drawTriangles(const KivoModelInstance* instance, const KivoModelData& mesh, int vertices) override;
     // Triangles sent by the draws so far.
     long long trianglesDrawn() const { return m_trianglesDrawn; }
+    // Triangles a draw of [from, to] would send, over the meshes drawn since the last release();
+    // -1 before any was.
+    long long trianglesIn(float from, float to) const;
     // Forgets every index and its buffer; with the context current when buffers were made.
     void release();
 

@@ -303,9 +303,10 @@ TEST_P(Slice3DViewerSteppingTest, StepsDownDrawBandsOverAFloorAndSubPixelStepsNo
 }
 
 // A finely cut model, tilted and lifted: a step sends only the triangles about the heights it
-// draws, a run of steps down draws the scene in full once (each next floor is drawn a piece a step
-// while the one before serves), and every frame is the one a page sending every triangle through
-// the clip planes draws from scratch, by layers and by pages of ten layers, up and down.
+// draws, a run of steps down draws the scene in full once (the ladder's rungs are climbed to a
+// piece a step while lower ones serve) and sends a sixth of the model a step at most, and every
+// frame is the one a page sending every triangle through the clip planes draws from scratch, by
+// layers and by pages of ten layers, up and down.
 TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWhatEveryTriangleDraws)
 {
     KivoSlice3DViewer viewer;
@@ -350,10 +351,11 @@ TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWh
     for (float height = 17.5f; height >= 1.0f; height -= 0.5f, ++steps)
         EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a page down to " << height;
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a run of pages down drew the scene in full once";
-    EXPECT_LT(viewer.modelTrianglesDrawn() - sent, steps * triangles / 3) << "steps down send bands and pieces";
+    EXPECT_LT(viewer.modelTrianglesDrawn() - sent, steps * triangles / 6) << "steps down send bands and pieces";
+    // Steps of another size start another ladder, drawn in full once.
     for (float height = 0.95f; height >= 0.5f; height -= 0.05f)
-        shown(viewer, height);
-    EXPECT_LE(differingPixels(shown(viewer, 0.5f), scratch(0.5f)), tolerance) << "after steps down by layers";
+        EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a layer down to " << height;
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "the layers down drew the scene in full once";
     EXPECT_LE(differingPixels(shown(viewer, 30.0f), scratch(30.0f)), tolerance) << "above the model";
 }
 
