@@ -34,10 +34,7 @@ QVector2D toPlan(const IntPoint& p)
 
 struct PointHash
 {
-    size_t operator()(const IntPoint& p) const
-    {
-        return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y);
-    }
+    size_t operator()(const IntPoint& p) const { return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y); }
 };
 
 // A filled region of a layer: its outer outline first, then its holes.
@@ -50,8 +47,7 @@ struct Region
 
     bool boxMeets(const Region& other) const
     {
-        return low[0] <= other.high[0] && other.low[0] <= high[0] && low[1] <= other.high[1]
-            && other.low[1] <= high[1];
+        return low[0] <= other.high[0] && other.low[0] <= high[0] && low[1] <= other.high[1] && other.low[1] <= high[1];
     }
     // On the outline counts as inside: a region that only touches one below rests on it.
     bool holds(const IntPoint& p) const
@@ -172,6 +168,14 @@ struct Work
     std::vector<std::vector<Point2>> loops;
     std::vector<std::vector<Point2>> open;
     std::vector<LoopBox> boxes; // one per loop
+    // The chains depend only on the edges each segment runs between, in their order: a layer whose
+    // cut runs between the same edges as the last one chained (a layer between the same corners
+    // of the same triangles) follows the chains kept from it, by segment number, the open ones
+    // first.
+    std::vector<Segment> chainedCut;
+    std::vector<int> chained;
+    std::vector<size_t> chainEnds;
+    size_t openChains = 0;
 
     explicit Work(int edges)
         : startingOn(size_t(edges), -1)
@@ -180,37 +184,68 @@ struct Work
     }
 };
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it;
-// `edgeOf(t, i)` numbers triangle t's edge from corner i to i + 1.
+// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
+// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
+// corner indices and its mesh's half edges every layer.
+struct Cuttable
+{
+    QVector3D corner[3];
+    int edge[3]; // from corner i to i + 1
+    float normalX, normalY;
+    float highest;
+};
+
+// Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
 template <typename EdgeOf>
-void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners, const EdgeOf& edgeOf,
-                double height, const std::vector<size_t>& crossing, Work& w)
+Cuttable cuttableOf(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
+                    const EdgeOf& edgeOf, size_t t)
+{
+    Cuttable c;
+    for (int i = 0; i < 3; ++i) {
+        c.corner[i] = points[corners[3 * t + size_t(i)]];
+        c.edge[i] = edgeOf(t, i);
+    }
+    const QVector3D n = QVector3D::crossProduct(c.corner[1] - c.corner[0], c.corner[2] - c.corner[0]);
+    c.normalX = n.x();
+    c.normalY = n.y();
+    c.highest = std::max({c.corner[0].z(), c.corner[1].z(), c.corner[2].z()});
+    return c;
+}
+
+template <typename EdgeOf>
+std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
+                                const EdgeOf& edgeOf, const std::vector<size_t>& triangles)
+{
+    std::vector<Cuttable> out;
+    out.reserve(triangles.size());
+    for (const size_t t : triangles)
+        out.push_back(cuttableOf(points, corners, edgeOf, t));
+    return out;
+}
+
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
+void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
 {
     // The cut: a segment per triangle crossed, its outside on the right.
     w.segments.clear();
-    for (const size_t t : crossing) {
-        const QVector3D& p0 = points[corners[3 * t]];
-        const QVector3D& p1 = points[corners[3 * t + 1]];
-        const QVector3D& p2 = points[corners[3 * t + 2]];
-        const QVector3D* v[3] = {&p0, &p1, &p2};
+    for (const Cuttable& c : crossing) {
         Segment s{-1, -1, {0, 0}, {0, 0}};
         int cuts = 0;
         for (int i = 0; i < 3 && cuts < 3; ++i) {
-            const QVector3D& p = *v[i];
-            const QVector3D& q = *v[(i + 1) % 3];
+            const QVector3D& p = c.corner[i];
+            const QVector3D& q = c.corner[(i + 1) % 3];
             if ((double(p.z()) >= height) == (double(q.z()) >= height))
                 continue;
             const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
             double* at = cuts == 0 ? s.a : s.b;
             at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
             at[1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-            (cuts == 0 ? s.from : s.to) = edgeOf(t, i);
+            (cuts == 0 ? s.from : s.to) = c.edge[i];
             ++cuts;
         }
         if (cuts != 2)
             continue;
-        const QVector3D n = QVector3D::crossProduct(p1 - p0, p2 - p0);
-        if ((s.b[0] - s.a[0]) * double(-n.y()) + (s.b[1] - s.a[1]) * double(n.x()) < 0) {
+        if ((s.b[0] - s.a[0]) * double(-c.normalY) + (s.b[1] - s.a[1]) * double(c.normalX) < 0) {
             std::swap(s.a, s.b);
             std::swap(s.from, s.to);
         }
@@ -218,35 +253,60 @@ void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned
     }
 
     // Chains along the mesh's edges; those that end at an open edge are joined below.
-    for (size_t i = 0; i < w.segments.size(); ++i) {
-        if (w.startingOn[size_t(w.segments[i].from)] < 0)
-            w.startingOn[size_t(w.segments[i].from)] = int(i);
-        w.endingOn[size_t(w.segments[i].to)] = 1;
-    }
-    w.used.assign(w.segments.size(), 0);
-    const auto follow = [&](size_t i) {
-        std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
-        while (!w.used[i]) {
-            w.used[i] = 1;
-            chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
-            const int following = w.startingOn[size_t(w.segments[i].to)];
-            if (following < 0)
-                break;
-            i = size_t(following);
-        }
-        return chain;
-    };
     w.loops.clear();
     w.open.clear();
-    for (size_t i = 0; i < w.segments.size(); ++i)
-        if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
-            w.open.push_back(follow(i));
-    for (size_t i = 0; i < w.segments.size(); ++i)
-        if (!w.used[i])
-            w.loops.push_back(follow(i));
-    for (const Segment& s : w.segments) {
-        w.startingOn[size_t(s.from)] = -1;
-        w.endingOn[size_t(s.to)] = 0;
+    const auto sameEdges = [](const Segment& a, const Segment& b) { return a.from == b.from && a.to == b.to; };
+    if (!w.chainEnds.empty() && w.segments.size() == w.chainedCut.size()
+        && std::equal(w.segments.cbegin(), w.segments.cend(), w.chainedCut.cbegin(), sameEdges)) {
+        size_t begin = 0;
+        for (size_t c = 0; c < w.chainEnds.size(); ++c) {
+            const size_t end = w.chainEnds[c];
+            std::vector<Point2> chain;
+            chain.reserve(end - begin + 1);
+            const Segment& first = w.segments[size_t(w.chained[begin])];
+            chain.push_back({first.a[0], first.a[1]});
+            for (size_t k = begin; k < end; ++k) {
+                const Segment& s = w.segments[size_t(w.chained[k])];
+                chain.push_back({s.b[0], s.b[1]});
+            }
+            (c < w.openChains ? w.open : w.loops).push_back(std::move(chain));
+            begin = end;
+        }
+    } else {
+        for (size_t i = 0; i < w.segments.size(); ++i) {
+            if (w.startingOn[size_t(w.segments[i].from)] < 0)
+                w.startingOn[size_t(w.segments[i].from)] = int(i);
+            w.endingOn[size_t(w.segments[i].to)] = 1;
+        }
+        w.used.assign(w.segments.size(), 0);
+        w.chained.clear();
+        w.chainEnds.clear();
+        const auto follow = [&](size_t i) {
+            std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
+            while (!w.used[i]) {
+                w.used[i] = 1;
+                w.chained.push_back(int(i));
+                chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
+                const int following = w.startingOn[size_t(w.segments[i].to)];
+                if (following < 0)
+                    break;
+                i = size_t(following);
+            }
+            w.chainEnds.push_back(w.chained.size());
+            return chain;
+        };
+        for (size_t i = 0; i < w.segments.size(); ++i)
+            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
+                w.open.push_back(follow(i));
+        w.openChains = w.open.size();
+        for (size_t i = 0; i < w.segments.size(); ++i)
+            if (!w.used[i])
+                w.loops.push_back(follow(i));
+        for (const Segment& s : w.segments) {
+            w.startingOn[size_t(s.from)] = -1;
+            w.endingOn[size_t(s.to)] = 0;
+        }
+        w.chainedCut = w.segments;
     }
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
     // for what is left, also to the nearest end with that chain turned round; what still
@@ -572,8 +632,10 @@ bool KivoSectionIslands::fills(const QVector3D& p) const
         return false;
     const double height = (std::floor(double(p.z()) / double(kLayerHeight) - 0.5) + 0.5) * double(kLayerHeight);
     Work w(edgeCount());
-    sliceLayer(
-        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
+    sliceLayer(height,
+               cuttables(
+                   *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, crossing(height)),
+               w);
     return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
 }
 
@@ -583,8 +645,10 @@ std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) con
     if (m_corners->empty())
         return out;
     Work w(edgeCount());
-    sliceLayer(
-        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
+    sliceLayer(height,
+               cuttables(
+                   *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, crossing(height)),
+               w);
     for (const auto& loop : w.loops) {
         std::vector<QVector2D> plan;
         plan.reserve(loop.size());
@@ -622,7 +686,8 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
     std::sort(byLowest.begin(), byLowest.end(), [&](unsigned int a, unsigned int b) { return lowest[a] < lowest[b]; });
 
     const double step = kLayerHeight;
-    std::vector<size_t> active;
+    // The triangles the layer cuts, in the order they came in, each as slicing reads it.
+    std::vector<Cuttable> active;
     size_t next = 0;
     Work w(edgeCount());
     const auto edgeOf = [this](size_t t, int i) { return edge(t, i); };
@@ -632,11 +697,11 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
          (double(layer) + 0.5) * step <= double(top); ++layer) {
         const double height = (double(layer) + 0.5) * step;
         while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
-            active.push_back(byLowest[next++]);
+            active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
         active.erase(
-            std::remove_if(active.begin(), active.end(), [&](size_t t) { return double(highest[t]) < height; }),
+            std::remove_if(active.begin(), active.end(), [&](const Cuttable& c) { return double(c.highest) < height; }),
             active.end());
-        sliceLayer(*m_points, *m_corners, edgeOf, height, active, w);
+        sliceLayer(height, active, w);
         // Neighbouring layers differ little: a loop rests on the layer below when some of its
         // corners lie in what that layer fills, or when some corners of a loop below lie inside
         // it where this layer fills. Only what that cannot settle, if large enough to count, is

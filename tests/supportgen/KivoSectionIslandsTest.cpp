@@ -11,9 +11,11 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -233,5 +235,66 @@ TEST(SectionIslandsTest, FilterAllPointHoldsAnIslandNoTouchBallReaches)
         EXPECT_TRUE(std::fabs(p.x()) < 1e-3f || std::fabs(p.x() - row.mouth) < 1e-3f || std::fabs(p.y() - 4) < 1e-3f)
             << "on a wall, at " << p.x() << ", " << p.y();
         EXPECT_EQ(added.getNormal(), QVector3D(0, 0, -1));
+    }
+}
+
+namespace {
+
+// An island list written out in full: each island's height, area, outline corners (counted and
+// summed) and surface points, the floats as printed to round trip.
+std::string described(const std::vector<KivoSectionIslands::Island>& islands)
+{
+    std::string out;
+    char line[200];
+    for (const KivoSectionIslands::Island& island : islands) {
+        size_t corners = 0;
+        double sum = 0;
+        for (const auto& ring : island.outlines)
+            for (const QVector2D& p : ring) {
+                ++corners;
+                sum += std::fabs(double(p.x())) + 2.0 * std::fabs(double(p.y()));
+            }
+        std::snprintf(line, sizeof line, "z %.9g area %.9g rings %zu corners %zu sum %.9g on %zu; ", double(island.z),
+                      double(island.area), island.outlines.size(), corners, sum, island.onSurface.size());
+        out += line;
+    }
+    return out;
+}
+
+} // namespace
+
+// The sweep reuses a layer's chains on the next layer when its cut runs between the same edges,
+// and reads each triangle it keeps from a copy of its own: the islands it finds are the ones it
+// found slicing every layer from the mesh, on a fan cone (every layer between the same corners)
+// either way up and on a scan (nearly every layer between new ones).
+TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
+{
+    IndexedMesh upsideDown = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
+    for (QVector3D& v : upsideDown.vertices)
+        v.setZ(30.0f - v.z());
+    for (int i = 0; i < upsideDown.indices.size(); i += 3)
+        std::swap(upsideDown.indices[i + 1], upsideDown.indices[i + 2]);
+    const QSharedPointer<KivoModelInstance> spot = GenerationTest::spotAt60mm();
+    ASSERT_TRUE(spot) << "model file missing";
+    const struct
+    {
+        const char* name;
+        QSharedPointer<KivoModelInstance> model;
+        std::string islands;
+    } rows[] = {
+        {"a fan cone in the air",
+         FacePassTest::place(KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f), QVector3D(0, 0, 5)),
+         "z 5.0250001 area 1254.5426 rings 1 corners 3000 sum 114496.024 on 3000; "},
+        {"a fan cone on its apex", FacePassTest::place(upsideDown, QVector3D(0, 0, 5)),
+         "z 5.0250001 area 0.000872667297 rings 1 corners 2216 sum 70.6098719 on 2216; "},
+        {"the spot scan", spot,
+         "z 5.0250001 area 1.74604368 rings 1 corners 14 sum 217.729285 on 14; "
+         "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "
+         "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "},
+    };
+    for (const auto& row : rows) {
+        const auto grid = std::make_shared<const KivoTriangleGrid>(*row.model);
+        // Every island, however small, so that a scan's many small ones count.
+        EXPECT_EQ(described(KivoSectionIslands(grid).islands(0.0f)), row.islands) << row.name;
     }
 }
