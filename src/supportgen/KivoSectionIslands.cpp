@@ -226,16 +226,20 @@ std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std:
 // One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
 void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
 {
-    // The cut: a segment per triangle crossed, its outside on the right.
-    w.segments.clear();
+    // The cut: a segment per triangle crossed, its outside on the right, written in place.
+    w.segments.resize(crossing.size());
+    size_t cut = 0;
     for (const Cuttable& c : crossing) {
-        Segment s{-1, -1, {0, 0}, {0, 0}};
+        Segment& s = w.segments[cut];
+        const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
+                               double(c.corner[2].z()) >= height};
         int cuts = 0;
-        for (int i = 0; i < 3 && cuts < 3; ++i) {
-            const QVector3D& p = c.corner[i];
-            const QVector3D& q = c.corner[(i + 1) % 3];
-            if ((double(p.z()) >= height) == (double(q.z()) >= height))
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            if (above[i] == above[j])
                 continue;
+            const QVector3D& p = c.corner[i];
+            const QVector3D& q = c.corner[j];
             const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
             double* at = cuts == 0 ? s.a : s.b;
             at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
@@ -249,8 +253,9 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
             std::swap(s.a, s.b);
             std::swap(s.from, s.to);
         }
-        w.segments.push_back(s);
+        ++cut;
     }
+    w.segments.resize(cut);
 
     // Chains along the mesh's edges; those that end at an open edge are joined below.
     w.loops.clear();
@@ -261,13 +266,12 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         size_t begin = 0;
         for (size_t c = 0; c < w.chainEnds.size(); ++c) {
             const size_t end = w.chainEnds[c];
-            std::vector<Point2> chain;
-            chain.reserve(end - begin + 1);
+            std::vector<Point2> chain(end - begin + 1);
             const Segment& first = w.segments[size_t(w.chained[begin])];
-            chain.push_back({first.a[0], first.a[1]});
+            chain[0] = {first.a[0], first.a[1]};
             for (size_t k = begin; k < end; ++k) {
                 const Segment& s = w.segments[size_t(w.chained[k])];
-                chain.push_back({s.b[0], s.b[1]});
+                chain[k - begin + 1] = {s.b[0], s.b[1]};
             }
             (c < w.openChains ? w.open : w.loops).push_back(std::move(chain));
             begin = end;
