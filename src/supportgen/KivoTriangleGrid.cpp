@@ -293,11 +293,15 @@ struct GridPolygon
 void cutPolygon(const GridPolygon& in, int axis, double at, bool below, GridPolygon& out)
 {
     out.n = 0;
+    double d[8];
+    for (int i = 0; i < in.n; ++i)
+        d[i] = below ? at - in.p[i][axis] : in.p[i][axis] - at;
     for (int i = 0; i < in.n; ++i) {
+        const int j = i + 1 == in.n ? 0 : i + 1;
         const double* a = in.p[i];
-        const double* b = in.p[(i + 1) % in.n];
-        const double da = below ? at - a[axis] : a[axis] - at;
-        const double db = below ? at - b[axis] : b[axis] - at;
+        const double* b = in.p[j];
+        const double da = d[i];
+        const double db = d[j];
         if (da >= 0.0 && out.n < 8) {
             for (int k = 0; k < 3; ++k)
                 out.p[out.n][k] = a[k];
