@@ -437,6 +437,20 @@ template <typename F> bool anySampledCorner(const std::vector<Point2>& loop, F&&
     return false;
 }
 
+// The loops as plan points.
+KivoSectionIslands::Loops inPlan(const std::vector<std::vector<Point2>>& loops)
+{
+    KivoSectionIslands::Loops out;
+    for (const auto& loop : loops) {
+        std::vector<QVector2D> plan;
+        plan.reserve(loop.size());
+        for (const Point2& p : loop)
+            plan.push_back(QVector2D(float(p.x), float(p.y)));
+        out.push_back(std::move(plan));
+    }
+    return out;
+}
+
 } // namespace
 
 float KivoSectionIslands::Island::planDistance(const QVector2D& p) const
@@ -643,28 +657,21 @@ bool KivoSectionIslands::fills(const QVector3D& p) const
     return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
 }
 
-std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) const
+KivoSectionIslands::Loops KivoSectionIslands::loops(double height) const
 {
-    std::vector<std::vector<QVector2D>> out;
     if (m_corners->empty())
-        return out;
+        return {};
     Work w(edgeCount());
     sliceLayer(height,
                cuttables(
                    *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, crossing(height)),
                w);
-    for (const auto& loop : w.loops) {
-        std::vector<QVector2D> plan;
-        plan.reserve(loop.size());
-        for (const Point2& p : loop)
-            plan.push_back(QVector2D(float(p.x), float(p.y)));
-        out.push_back(std::move(plan));
-    }
-    return out;
+    return inPlan(w.loops);
 }
 
-std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smallest,
-                                                                    const std::function<void()>& layerDone) const
+std::vector<KivoSectionIslands::Island>
+KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDone,
+                            const std::function<void(double height, const Loops& loops)>& sliced) const
 {
     std::vector<Island> out;
     const size_t triangles = m_corners->size() / 3;
@@ -706,6 +713,8 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
             std::remove_if(active.begin(), active.end(), [&](const Cuttable& c) { return double(c.highest) < height; }),
             active.end());
         sliceLayer(height, active, w);
+        if (sliced)
+            sliced(height, inPlan(w.loops));
         // Neighbouring layers differ little: a loop rests on the layer below when some of its
         // corners lie in what that layer fills, or when some corners of a loop below lie inside
         // it where this layer fills. Only what that cannot settle, if large enough to count, is

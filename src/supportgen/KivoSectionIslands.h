@@ -68,9 +68,13 @@ public:
     // copy of the model the second constructor makes.
     qint64 heldBytes() const;
 
+    using Loops = std::vector<std::vector<QVector2D>>;
     // The islands of at least `smallest` mm², lowest first. The first layer stands on the plate
-    // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel).
-    std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {}) const;
+    // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel);
+    // `sliced`, when given, with each layer's height and the loops the sweep sliced it to, which
+    // are those loops() gives for that height.
+    std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {},
+                                const std::function<void(double height, const Loops& loops)>& sliced = {}) const;
 
     // Whether the layer sliced nearest below `p` fills `p`'s place in plan: whether a slicer puts
     // material under something that stands there. Slices that one layer; any thread.
@@ -78,7 +82,7 @@ public:
 
     // The closed loops a slicer fills at `height`: the cut's chains, open ones joined across
     // the closing gap, those that cannot close left out; to be filled by nonzero winding.
-    std::vector<std::vector<QVector2D>> loops(double height) const;
+    Loops loops(double height) const;
 
 private:
     // The welded copy of the triangles, with its edges.

@@ -10,6 +10,7 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -261,12 +262,30 @@ std::string described(const std::vector<KivoSectionIslands::Island>& islands)
     return out;
 }
 
+// A layer's loops whatever segment each was started from and in whatever order they were found:
+// a closed loop is its chain's ends (its start is the end it closes on, worked out from the other
+// triangle), turned to start at its least point; the loops sorted.
+std::vector<std::vector<std::pair<float, float>>> unordered(const KivoSectionIslands::Loops& loops)
+{
+    std::vector<std::vector<std::pair<float, float>>> out;
+    for (const auto& loop : loops) {
+        std::vector<std::pair<float, float>> ends;
+        for (size_t i = 1; i < loop.size(); ++i)
+            ends.emplace_back(loop[i].x(), loop[i].y());
+        std::rotate(ends.begin(), std::min_element(ends.begin(), ends.end()), ends.end());
+        out.push_back(std::move(ends));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 } // namespace
 
 // The sweep reuses a layer's chains on the next layer when its cut runs between the same edges,
-// and reads each triangle it keeps from a copy of its own: the islands it finds are the ones it
-// found slicing every layer from the mesh, on a fan cone (every layer between the same corners)
-// either way up and on a scan (nearly every layer between new ones).
+// and reads each triangle it keeps from a copy of its own: every layer it sweeps is the one
+// loops() slices alone, and the islands it finds are the ones it found slicing every layer from
+// the mesh (the figures below), on a fan cone (every layer between the same corners) either way
+// up and on a scan (nearly every layer between new ones).
 TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
 {
     IndexedMesh upsideDown = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
@@ -293,8 +312,19 @@ TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
          "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "},
     };
     for (const auto& row : rows) {
-        const auto grid = std::make_shared<const KivoTriangleGrid>(*row.model);
+        const KivoSectionIslands sections(std::make_shared<const KivoTriangleGrid>(*row.model));
+        int layers = 0;
+        int differing = 0;
+        double firstDiffering = 0;
+        const auto sliced = [&](double height, const KivoSectionIslands::Loops& loops) {
+            ++layers;
+            if (unordered(loops) != unordered(sections.loops(height)) && differing++ == 0)
+                firstDiffering = height;
+        };
         // Every island, however small, so that a scan's many small ones count.
-        EXPECT_EQ(described(KivoSectionIslands(grid).islands(0.0f)), row.islands) << row.name;
+        EXPECT_EQ(described(sections.islands(0.0f, {}, sliced)), row.islands) << row.name;
+        EXPECT_GT(layers, 500) << row.name;
+        EXPECT_EQ(differing, 0) << row.name << ": layers swept to other loops than sliced alone, the first at "
+                                << firstDiffering;
     }
 }
