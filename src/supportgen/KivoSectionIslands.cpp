@@ -230,9 +230,11 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
     w.segments.resize(crossing.size());
     size_t cut = 0;
     for (const Cuttable& c : crossing) {
-        Segment& s = w.segments[cut];
         const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
                                double(c.corner[2].z()) >= height};
+        // Worked out aside and written once: turning a segment just written costs a stall.
+        double ends[2][2];
+        int edges[2];
         int cuts = 0;
         for (int i = 0; i < 3; ++i) {
             const int j = i == 2 ? 0 : i + 1;
@@ -241,18 +243,24 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
             const QVector3D& p = c.corner[i];
             const QVector3D& q = c.corner[j];
             const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
-            double* at = cuts == 0 ? s.a : s.b;
-            at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
-            at[1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-            (cuts == 0 ? s.from : s.to) = c.edge[i];
+            if (cuts < 2) {
+                ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
+                ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
+                edges[cuts] = c.edge[i];
+            }
             ++cuts;
         }
         if (cuts != 2)
             continue;
-        if ((s.b[0] - s.a[0]) * double(-c.normalY) + (s.b[1] - s.a[1]) * double(c.normalX) < 0) {
-            std::swap(s.a, s.b);
-            std::swap(s.from, s.to);
-        }
+        const int first =
+            (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
+        Segment& s = w.segments[cut];
+        s.from = edges[first];
+        s.to = edges[1 - first];
+        s.a[0] = ends[first][0];
+        s.a[1] = ends[first][1];
+        s.b[0] = ends[1 - first][0];
+        s.b[1] = ends[1 - first][1];
         ++cut;
     }
     w.segments.resize(cut);
