@@ -34,10 +34,7 @@ QVector2D toPlan(const IntPoint& p)
 
 struct PointHash
 {
-    size_t operator()(const IntPoint& p) const
-    {
-        return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y);
-    }
+    size_t operator()(const IntPoint& p) const { return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y); }
 };
 
 // A filled region of a layer: its outer outline first, then its holes.
@@ -50,8 +47,7 @@ struct Region
 
     bool boxMeets(const Region& other) const
     {
-        return low[0] <= other.high[0] && other.low[0] <= high[0] && low[1] <= other.high[1]
-            && other.low[1] <= high[1];
+        return low[0] <= other.high[0] && other.low[0] <= high[0] && low[1] <= other.high[1] && other.low[1] <= high[1];
     }
     // On the outline counts as inside: a region that only touches one below rests on it.
     bool holds(const IntPoint& p) const
@@ -172,6 +168,14 @@ struct Work
     std::vector<std::vector<Point2>> loops;
     std::vector<std::vector<Point2>> open;
     std::vector<LoopBox> boxes; // one per loop
+    // The chains depend only on the edges each segment runs between, in their order: a layer whose
+    // cut runs between the same edges as the last one chained (a layer between the same corners
+    // of the same triangles) follows the chains kept from it, by segment number, the open ones
+    // first.
+    std::vector<Segment> chainedCut;
+    std::vector<int> chained;
+    std::vector<size_t> chainEnds;
+    size_t openChains = 0;
 
     explicit Work(int edges)
         : startingOn(size_t(edges), -1)
@@ -180,73 +184,141 @@ struct Work
     }
 };
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it;
-// `edgeOf(t, i)` numbers triangle t's edge from corner i to i + 1.
-template <typename EdgeOf>
-void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners, const EdgeOf& edgeOf,
-                double height, const std::vector<size_t>& crossing, Work& w)
+// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
+// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
+// corner indices and its mesh's half edges every layer.
+struct Cuttable
 {
-    // The cut: a segment per triangle crossed, its outside on the right.
-    w.segments.clear();
-    for (const size_t t : crossing) {
-        const QVector3D& p0 = points[corners[3 * t]];
-        const QVector3D& p1 = points[corners[3 * t + 1]];
-        const QVector3D& p2 = points[corners[3 * t + 2]];
-        const QVector3D* v[3] = {&p0, &p1, &p2};
-        Segment s{-1, -1, {0, 0}, {0, 0}};
+    QVector3D corner[3];
+    int edge[3]; // from corner i to i + 1
+    float normalX, normalY;
+    float highest;
+};
+
+// Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
+template <typename EdgeOf>
+Cuttable cuttableOf(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
+                    const EdgeOf& edgeOf, size_t t)
+{
+    Cuttable c;
+    for (int i = 0; i < 3; ++i) {
+        c.corner[i] = points[corners[3 * t + size_t(i)]];
+        c.edge[i] = edgeOf(t, i);
+    }
+    const QVector3D n = QVector3D::crossProduct(c.corner[1] - c.corner[0], c.corner[2] - c.corner[0]);
+    c.normalX = n.x();
+    c.normalY = n.y();
+    c.highest = std::max({c.corner[0].z(), c.corner[1].z(), c.corner[2].z()});
+    return c;
+}
+
+template <typename EdgeOf>
+std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
+                                const EdgeOf& edgeOf, const std::vector<size_t>& triangles)
+{
+    std::vector<Cuttable> out;
+    out.reserve(triangles.size());
+    for (const size_t t : triangles)
+        out.push_back(cuttableOf(points, corners, edgeOf, t));
+    return out;
+}
+
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
+void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
+{
+    // The cut: a segment per triangle crossed, its outside on the right, written in place.
+    w.segments.resize(crossing.size());
+    size_t cut = 0;
+    for (const Cuttable& c : crossing) {
+        const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
+                               double(c.corner[2].z()) >= height};
+        // Worked out aside and written once: turning a segment just written costs a stall.
+        double ends[2][2];
+        int edges[2];
         int cuts = 0;
-        for (int i = 0; i < 3 && cuts < 3; ++i) {
-            const QVector3D& p = *v[i];
-            const QVector3D& q = *v[(i + 1) % 3];
-            if ((double(p.z()) >= height) == (double(q.z()) >= height))
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            if (above[i] == above[j])
                 continue;
+            const QVector3D& p = c.corner[i];
+            const QVector3D& q = c.corner[j];
             const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
-            double* at = cuts == 0 ? s.a : s.b;
-            at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
-            at[1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-            (cuts == 0 ? s.from : s.to) = edgeOf(t, i);
+            if (cuts < 2) {
+                ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
+                ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
+                edges[cuts] = c.edge[i];
+            }
             ++cuts;
         }
         if (cuts != 2)
             continue;
-        const QVector3D n = QVector3D::crossProduct(p1 - p0, p2 - p0);
-        if ((s.b[0] - s.a[0]) * double(-n.y()) + (s.b[1] - s.a[1]) * double(n.x()) < 0) {
-            std::swap(s.a, s.b);
-            std::swap(s.from, s.to);
-        }
-        w.segments.push_back(s);
+        const int first =
+            (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
+        Segment& s = w.segments[cut];
+        s.from = edges[first];
+        s.to = edges[1 - first];
+        s.a[0] = ends[first][0];
+        s.a[1] = ends[first][1];
+        s.b[0] = ends[1 - first][0];
+        s.b[1] = ends[1 - first][1];
+        ++cut;
     }
+    w.segments.resize(cut);
 
     // Chains along the mesh's edges; those that end at an open edge are joined below.
-    for (size_t i = 0; i < w.segments.size(); ++i) {
-        if (w.startingOn[size_t(w.segments[i].from)] < 0)
-            w.startingOn[size_t(w.segments[i].from)] = int(i);
-        w.endingOn[size_t(w.segments[i].to)] = 1;
-    }
-    w.used.assign(w.segments.size(), 0);
-    const auto follow = [&](size_t i) {
-        std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
-        while (!w.used[i]) {
-            w.used[i] = 1;
-            chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
-            const int following = w.startingOn[size_t(w.segments[i].to)];
-            if (following < 0)
-                break;
-            i = size_t(following);
-        }
-        return chain;
-    };
     w.loops.clear();
     w.open.clear();
-    for (size_t i = 0; i < w.segments.size(); ++i)
-        if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
-            w.open.push_back(follow(i));
-    for (size_t i = 0; i < w.segments.size(); ++i)
-        if (!w.used[i])
-            w.loops.push_back(follow(i));
-    for (const Segment& s : w.segments) {
-        w.startingOn[size_t(s.from)] = -1;
-        w.endingOn[size_t(s.to)] = 0;
+    const auto sameEdges = [](const Segment& a, const Segment& b) { return a.from == b.from && a.to == b.to; };
+    if (!w.chainEnds.empty() && w.segments.size() == w.chainedCut.size()
+        && std::equal(w.segments.cbegin(), w.segments.cend(), w.chainedCut.cbegin(), sameEdges)) {
+        size_t begin = 0;
+        for (size_t c = 0; c < w.chainEnds.size(); ++c) {
+            const size_t end = w.chainEnds[c];
+            std::vector<Point2> chain(end - begin + 1);
+            const Segment& first = w.segments[size_t(w.chained[begin])];
+            chain[0] = {first.a[0], first.a[1]};
+            for (size_t k = begin; k < end; ++k) {
+                const Segment& s = w.segments[size_t(w.chained[k])];
+                chain[k - begin + 1] = {s.b[0], s.b[1]};
+            }
+            (c < w.openChains ? w.open : w.loops).push_back(std::move(chain));
+            begin = end;
+        }
+    } else {
+        for (size_t i = 0; i < w.segments.size(); ++i) {
+            if (w.startingOn[size_t(w.segments[i].from)] < 0)
+                w.startingOn[size_t(w.segments[i].from)] = int(i);
+            w.endingOn[size_t(w.segments[i].to)] = 1;
+        }
+        w.used.assign(w.segments.size(), 0);
+        w.chained.clear();
+        w.chainEnds.clear();
+        const auto follow = [&](size_t i) {
+            std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
+            while (!w.used[i]) {
+                w.used[i] = 1;
+                w.chained.push_back(int(i));
+                chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
+                const int following = w.startingOn[size_t(w.segments[i].to)];
+                if (following < 0)
+                    break;
+                i = size_t(following);
+            }
+            w.chainEnds.push_back(w.chained.size());
+            return chain;
+        };
+        for (size_t i = 0; i < w.segments.size(); ++i)
+            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
+                w.open.push_back(follow(i));
+        w.openChains = w.open.size();
+        for (size_t i = 0; i < w.segments.size(); ++i)
+            if (!w.used[i])
+                w.loops.push_back(follow(i));
+        for (const Segment& s : w.segments) {
+            w.startingOn[size_t(s.from)] = -1;
+            w.endingOn[size_t(s.to)] = 0;
+        }
+        w.chainedCut = w.segments;
     }
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
     // for what is left, also to the nearest end with that chain turned round; what still
@@ -371,6 +443,20 @@ template <typename F> bool anySampledCorner(const std::vector<Point2>& loop, F&&
         if (f(loop[i]))
             return true;
     return false;
+}
+
+// The loops as plan points.
+KivoSectionIslands::Loops inPlan(const std::vector<std::vector<Point2>>& loops)
+{
+    KivoSectionIslands::Loops out;
+    for (const auto& loop : loops) {
+        std::vector<QVector2D> plan;
+        plan.reserve(loop.size());
+        for (const Point2& p : loop)
+            plan.push_back(QVector2D(float(p.x), float(p.y)));
+        out.push_back(std::move(plan));
+    }
+    return out;
 }
 
 } // namespace
@@ -572,31 +658,28 @@ bool KivoSectionIslands::fills(const QVector3D& p) const
         return false;
     const double height = (std::floor(double(p.z()) / double(kLayerHeight) - 0.5) + 0.5) * double(kLayerHeight);
     Work w(edgeCount());
-    sliceLayer(
-        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
+    sliceLayer(height,
+               cuttables(
+                   *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, crossing(height)),
+               w);
     return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
 }
 
-std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) const
+KivoSectionIslands::Loops KivoSectionIslands::loops(double height) const
 {
-    std::vector<std::vector<QVector2D>> out;
     if (m_corners->empty())
-        return out;
+        return {};
     Work w(edgeCount());
-    sliceLayer(
-        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
-    for (const auto& loop : w.loops) {
-        std::vector<QVector2D> plan;
-        plan.reserve(loop.size());
-        for (const Point2& p : loop)
-            plan.push_back(QVector2D(float(p.x), float(p.y)));
-        out.push_back(std::move(plan));
-    }
-    return out;
+    sliceLayer(height,
+               cuttables(
+                   *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, crossing(height)),
+               w);
+    return inPlan(w.loops);
 }
 
-std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smallest,
-                                                                    const std::function<void()>& layerDone) const
+std::vector<KivoSectionIslands::Island>
+KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDone,
+                            const std::function<void(double height, const Loops& loops)>& sliced) const
 {
     std::vector<Island> out;
     const size_t triangles = m_corners->size() / 3;
@@ -622,7 +705,8 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
     std::sort(byLowest.begin(), byLowest.end(), [&](unsigned int a, unsigned int b) { return lowest[a] < lowest[b]; });
 
     const double step = kLayerHeight;
-    std::vector<size_t> active;
+    // The triangles the layer cuts, in the order they came in, each as slicing reads it.
+    std::vector<Cuttable> active;
     size_t next = 0;
     Work w(edgeCount());
     const auto edgeOf = [this](size_t t, int i) { return edge(t, i); };
@@ -632,11 +716,13 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
          (double(layer) + 0.5) * step <= double(top); ++layer) {
         const double height = (double(layer) + 0.5) * step;
         while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
-            active.push_back(byLowest[next++]);
+            active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
         active.erase(
-            std::remove_if(active.begin(), active.end(), [&](size_t t) { return double(highest[t]) < height; }),
+            std::remove_if(active.begin(), active.end(), [&](const Cuttable& c) { return double(c.highest) < height; }),
             active.end());
-        sliceLayer(*m_points, *m_corners, edgeOf, height, active, w);
+        sliceLayer(height, active, w);
+        if (sliced)
+            sliced(height, inPlan(w.loops));
         // Neighbouring layers differ little: a loop rests on the layer below when some of its
         // corners lie in what that layer fills, or when some corners of a loop below lie inside
         // it where this layer fills. Only what that cannot settle, if large enough to count, is

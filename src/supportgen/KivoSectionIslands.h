@@ -11,13 +11,17 @@
 // at Z 0, and reports each region of a layer that nothing lit in the layer below meets.
 //
 // Cost: one pass over the triangles per layer they cross (a sweep over triangles sorted by their
-// lowest corner) to chain the layer's loops, then per loop a few corners tested by winding
+// lowest corner, each read from a copy the sweep keeps while it crosses) to chain the layer's
+// loops, the chains of the layer below followed again where the cut runs between the same edges
+// (a fan's slivers, crossed by hundreds of layers between the same corners), then per loop a few
+// corners tested by winding
 // against the layer below and back. Only a layer with loops those tests cannot settle, together
 // large enough to count, pays a polygon union of it and of the layer below and their
 // intersection: on the teapot and the rocker arm a third of the time a union per layer took.
 // Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the
 // meshes' half edges where they lie and holds only its index of the triangles by height, 8 bytes
-// a triangle; a layer's work arrays take 5 bytes per half edge while it is sliced.
+// a triangle; a layer's work arrays take 5 bytes per half edge while it is sliced, and the sweep
+// 140 bytes per triangle a layer crosses.
 // Pure computation on its inputs, immutable once made; any thread.
 #include <QVector2D>
 #include <QVector3D>
@@ -64,9 +68,13 @@ public:
     // copy of the model the second constructor makes.
     qint64 heldBytes() const;
 
+    using Loops = std::vector<std::vector<QVector2D>>;
     // The islands of at least `smallest` mm², lowest first. The first layer stands on the plate
-    // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel).
-    std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {}) const;
+    // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel);
+    // `sliced`, when given, with each layer's height and the loops the sweep sliced it to, which
+    // are those loops() gives for that height.
+    std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {},
+                                const std::function<void(double height, const Loops& loops)>& sliced = {}) const;
 
     // Whether the layer sliced nearest below `p` fills `p`'s place in plan: whether a slicer puts
     // material under something that stands there. Slices that one layer; any thread.
@@ -74,7 +82,7 @@ public:
 
     // The closed loops a slicer fills at `height`: the cut's chains, open ones joined across
     // the closing gap, those that cannot close left out; to be filled by nonzero winding.
-    std::vector<std::vector<QVector2D>> loops(double height) const;
+    Loops loops(double height) const;
 
 private:
     // The welded copy of the triangles, with its edges.

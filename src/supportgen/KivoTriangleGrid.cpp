@@ -228,17 +228,32 @@ void KivoTriangleGrid::bin()
     for (int k = 0; k < 3; ++k)
         m_dims[k] = std::clamp(int(std::ceil(extent[k] / double(m_cell))), 1, 256);
     // Cells a little larger than needed keep the last corner inside the last cell.
-    m_cell = std::max({float(extent[0] / m_dims[0]), float(extent[1] / m_dims[1]), float(extent[2] / m_dims[2])})
-        * 1.0001f;
+    m_cell =
+        std::max({float(extent[0] / m_dims[0]), float(extent[1] / m_dims[1]), float(extent[2] / m_dims[2])}) * 1.0001f;
     m_origin = low;
 
     const size_t cellCount = size_t(m_dims[0]) * size_t(m_dims[1]) * size_t(m_dims[2]);
     m_cellStart.assign(cellCount + 1, 0);
     // Each triangle is listed in the cells it crosses, not in every cell of its bounding box: a
     // fan's long slivers (a finely cut cone, a countersink) would otherwise each fill a slab of
-    // cells, their lists growing with the square of the triangles.
-    for (int t = 0; t < triangles; ++t)
-        forEachCrossedCell(t, [this](size_t cell) { ++m_cellStart[cell + 1]; });
+    // cells, their lists growing with the square of the triangles. The cells of a triangle cut
+    // into them are kept from the count for the fill, so that it is cut once (up to 128 MB of
+    // them); a small box is listed again, which costs less than keeping it.
+    constexpr size_t kKeptMost = size_t(1) << 25;
+    std::vector<unsigned int> kept;
+    std::vector<std::uint32_t> keptCount(size_t(triangles), 0);
+    for (int t = 0; t < triangles; ++t) {
+        const size_t before = kept.size();
+        const bool cut = forEachCrossedCell(t, [this, &kept](size_t cell) {
+            ++m_cellStart[cell + 1];
+            if (kept.size() < kKeptMost)
+                kept.push_back(unsigned(cell));
+        });
+        if (cut && kept.size() < kKeptMost)
+            keptCount[size_t(t)] = std::uint32_t(kept.size() - before);
+        else
+            kept.resize(before);
+    }
     std::int64_t total = 0;
     for (size_t i = 1; i <= cellCount; ++i) {
         total += m_cellStart[i];
@@ -253,8 +268,16 @@ void KivoTriangleGrid::bin()
     }
     m_items.resize(size_t(total));
     std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (int t = 0; t < triangles; ++t)
-        forEachCrossedCell(t, [this, t, &fill](size_t cell) { m_items[size_t(fill[cell]++)] = t; });
+    size_t read = 0;
+    for (int t = 0; t < triangles; ++t) {
+        const auto list = [this, t, &fill](size_t cell) { m_items[size_t(fill[cell]++)] = t; };
+        if (keptCount[size_t(t)] == 0) {
+            forEachCrossedCell(t, list);
+            continue;
+        }
+        for (const size_t end = read + keptCount[size_t(t)]; read < end; ++read)
+            list(kept[read]);
+    }
 }
 
 namespace {
@@ -270,11 +293,15 @@ struct GridPolygon
 void cutPolygon(const GridPolygon& in, int axis, double at, bool below, GridPolygon& out)
 {
     out.n = 0;
+    double d[8];
+    for (int i = 0; i < in.n; ++i)
+        d[i] = below ? at - in.p[i][axis] : in.p[i][axis] - at;
     for (int i = 0; i < in.n; ++i) {
+        const int j = i + 1 == in.n ? 0 : i + 1;
         const double* a = in.p[i];
-        const double* b = in.p[(i + 1) % in.n];
-        const double da = below ? at - a[axis] : a[axis] - at;
-        const double db = below ? at - b[axis] : b[axis] - at;
+        const double* b = in.p[j];
+        const double da = d[i];
+        const double db = d[j];
         if (da >= 0.0 && out.n < 8) {
             for (int k = 0; k < 3; ++k)
                 out.p[out.n][k] = a[k];
@@ -302,7 +329,7 @@ void polygonExtent(const GridPolygon& polygon, int axis, double& lo, double& hi)
 
 } // namespace
 
-template <typename Cell> void KivoTriangleGrid::forEachCrossedCell(int t, Cell cell) const
+template <typename Cell> bool KivoTriangleGrid::forEachCrossedCell(int t, Cell cell) const
 {
     QVector3D c[3];
     corners(size_t(t), c);
@@ -320,7 +347,7 @@ template <typename Cell> void KivoTriangleGrid::forEachCrossedCell(int t, Cell c
             for (int y = from[1]; y <= to[1]; ++y)
                 for (int x = from[0]; x <= to[0]; ++x)
                     cell(size_t(cellIndex(x, y, z)));
-        return;
+        return false;
     }
     // Cut into slabs of cells along z, each slab into rows along y; a row's part of the triangle
     // is convex, so it crosses every cell between its least and greatest x. The cuts reach a
@@ -366,6 +393,7 @@ template <typename Cell> void KivoTriangleGrid::forEachCrossedCell(int t, Cell c
                 cell(size_t(cellIndex(x, y, z)));
         }
     }
+    return true;
 }
 
 bool KivoTriangleGrid::viewFrame(const QVector3D& eye, const QVector3D& direction, float depth, float width,

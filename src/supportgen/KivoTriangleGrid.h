@@ -101,8 +101,9 @@ public:
 
 private:
     void bin();
-    // Calls cell(index) once for every cell triangle t crosses (a few more near its edges).
-    template <typename Cell> void forEachCrossedCell(int t, Cell cell) const;
+    // Calls cell(index) once for every cell triangle t crosses (a few more near its edges); true
+    // when it cut the triangle to find them, false when it listed its small bounding box.
+    template <typename Cell> bool forEachCrossedCell(int t, Cell cell) const;
     // Calls visit(t) once for every triangle binned in a cell the view box meets, in increasing
     // order of t, until visit returns true; true when it did. The box is that of meetsViewBox.
     template <typename Visit>

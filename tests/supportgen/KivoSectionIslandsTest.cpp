@@ -10,10 +10,13 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -233,5 +236,95 @@ TEST(SectionIslandsTest, FilterAllPointHoldsAnIslandNoTouchBallReaches)
         EXPECT_TRUE(std::fabs(p.x()) < 1e-3f || std::fabs(p.x() - row.mouth) < 1e-3f || std::fabs(p.y() - 4) < 1e-3f)
             << "on a wall, at " << p.x() << ", " << p.y();
         EXPECT_EQ(added.getNormal(), QVector3D(0, 0, -1));
+    }
+}
+
+namespace {
+
+// An island list written out in full: each island's height, area, outline corners (counted and
+// summed) and surface points, the floats as printed to round trip.
+std::string described(const std::vector<KivoSectionIslands::Island>& islands)
+{
+    std::string out;
+    char line[200];
+    for (const KivoSectionIslands::Island& island : islands) {
+        size_t corners = 0;
+        double sum = 0;
+        for (const auto& ring : island.outlines)
+            for (const QVector2D& p : ring) {
+                ++corners;
+                sum += std::fabs(double(p.x())) + 2.0 * std::fabs(double(p.y()));
+            }
+        std::snprintf(line, sizeof line, "z %.9g area %.9g rings %zu corners %zu sum %.9g on %zu; ", double(island.z),
+                      double(island.area), island.outlines.size(), corners, sum, island.onSurface.size());
+        out += line;
+    }
+    return out;
+}
+
+// A layer's loops whatever segment each was started from and in whatever order they were found:
+// a closed loop is its chain's ends (its start is the end it closes on, worked out from the other
+// triangle), turned to start at its least point; the loops sorted.
+std::vector<std::vector<std::pair<float, float>>> unordered(const KivoSectionIslands::Loops& loops)
+{
+    std::vector<std::vector<std::pair<float, float>>> out;
+    for (const auto& loop : loops) {
+        std::vector<std::pair<float, float>> ends;
+        for (size_t i = 1; i < loop.size(); ++i)
+            ends.emplace_back(loop[i].x(), loop[i].y());
+        std::rotate(ends.begin(), std::min_element(ends.begin(), ends.end()), ends.end());
+        out.push_back(std::move(ends));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// The sweep reuses a layer's chains on the next layer when its cut runs between the same edges,
+// and reads each triangle it keeps from a copy of its own: every layer it sweeps is the one
+// loops() slices alone, and the islands it finds are the ones it found slicing every layer from
+// the mesh (the figures below), on a fan cone (every layer between the same corners) either way
+// up and on a scan (nearly every layer between new ones).
+TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
+{
+    IndexedMesh upsideDown = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
+    for (QVector3D& v : upsideDown.vertices)
+        v.setZ(30.0f - v.z());
+    for (int i = 0; i < upsideDown.indices.size(); i += 3)
+        std::swap(upsideDown.indices[i + 1], upsideDown.indices[i + 2]);
+    const QSharedPointer<KivoModelInstance> spot = GenerationTest::spotAt60mm();
+    ASSERT_TRUE(spot) << "model file missing";
+    const struct
+    {
+        const char* name;
+        QSharedPointer<KivoModelInstance> model;
+        std::string islands;
+    } rows[] = {
+        {"a fan cone in the air",
+         FacePassTest::place(KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f), QVector3D(0, 0, 5)),
+         "z 5.0250001 area 1254.5426 rings 1 corners 3000 sum 114496.024 on 3000; "},
+        {"a fan cone on its apex", FacePassTest::place(upsideDown, QVector3D(0, 0, 5)),
+         "z 5.0250001 area 0.000872667297 rings 1 corners 2216 sum 70.6098719 on 2216; "},
+        {"the spot scan", spot,
+         "z 5.0250001 area 1.74604368 rings 1 corners 14 sum 217.729285 on 14; "
+         "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "
+         "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "},
+    };
+    for (const auto& row : rows) {
+        const KivoSectionIslands sections(std::make_shared<const KivoTriangleGrid>(*row.model));
+        int layers = 0;
+        int differing = 0;
+        double firstDiffering = 0;
+        const auto sliced = [&](double height, const KivoSectionIslands::Loops& loops) {
+            ++layers;
+            if (unordered(loops) != unordered(sections.loops(height)) && differing++ == 0)
+                firstDiffering = height;
+        };
+        // Every island, however small, so that a scan's many small ones count.
+        EXPECT_EQ(described(sections.islands(0.0f, {}, sliced)), row.islands) << row.name;
+        EXPECT_GT(layers, 500) << row.name;
+        EXPECT_EQ(differing, 0) << row.name << ": layers swept to other loops than sliced alone, the first at "
+                                << firstDiffering;
     }
 }
