@@ -70,13 +70,16 @@ QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& it
         return QVector<QPointF>();
     QVector<QPointF> hull = convexHull(points);
     if (item.supportReach > 0.0 && std::isfinite(item.supportReach)) {
-        // Each corner grown by an octagon around it that holds the circle of the reach.
+        // Each corner grown by an octagon around it that holds the circle of the reach. Its sides
+        // face the plate's axes, so that a box is grown by the reach itself: corners on the axes
+        // would keep 8 % more room there than the supports can take.
         const double radius = item.supportReach / std::cos(M_PI / 8.0);
         points.clear();
         for (const QPointF& p : hull)
-            for (int k = 0; k < 8; ++k)
-                points.emplace_back(p.x() + radius * std::cos(k * M_PI / 4.0),
-                                    p.y() + radius * std::sin(k * M_PI / 4.0));
+            for (int k = 0; k < 8; ++k) {
+                const double angle = (k + 0.5) * M_PI / 4.0;
+                points.emplace_back(p.x() + radius * std::cos(angle), p.y() + radius * std::sin(angle));
+            }
         hull = convexHull(points);
     }
     return hull;
