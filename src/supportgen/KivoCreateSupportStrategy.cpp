@@ -433,7 +433,8 @@ void KivoCreateSupportStrategy::holdSectionIslands()
         return;
     // A ball reaches an island when it comes within a layer of it.
     const float reach = m_settings.touchPointRadius + KivoSectionIslands::kLayerHeight;
-    const auto islands = sections()->islands(0.05f, [this] { cancelCheck(m_taskCanceled); });
+    const auto islands = sections()->islands(
+        0.05f, [this] { cancelCheck(m_taskCanceled); }, {}, KivoRenderPool::usableCores());
     for (const KivoSectionIslands::Island& island : islands) {
         if (island.onSurface.empty())
             continue;

@@ -5,8 +5,12 @@
 #include <clipper.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <iterator>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -459,6 +463,67 @@ KivoSectionIslands::Loops inPlan(const std::vector<std::vector<Point2>>& loops)
     return out;
 }
 
+// Ends a range's sweep once another range has failed.
+struct Stopped
+{
+};
+
+// Fewer layers than this are not worth a thread of their own.
+constexpr int kLayersARange = 64;
+
+// Adds to `found` the regions of a layer, sliced into `w`, that nothing lit in the layer below
+// meets.
+void settle(int layer, double height, float smallest, const Work& w, const std::vector<std::vector<Point2>>& belowLoops,
+            const std::vector<LoopBox>& belowBoxes, std::vector<KivoSectionIslands::Island>& found)
+{
+    // Neighbouring layers differ little: a loop rests on the layer below when some of its
+    // corners lie in what that layer fills, or when some corners of a loop below lie inside
+    // it where this layer fills. Only what that cannot settle, if large enough to count, is
+    // filled and intersected with the layer below.
+    double unsettled = 0;
+    if (layer > 0)
+        for (size_t l = 0; l < w.loops.size(); ++l) {
+            const std::vector<Point2>& loop = w.loops[l];
+            if (anySampledCorner(loop, [&](const Point2& p) { return winding(p, belowLoops, belowBoxes) != 0; }))
+                continue;
+            bool under = false;
+            for (size_t b = 0; !under && b < belowLoops.size(); ++b)
+                under = belowBoxes[b].meets(w.boxes[l]) && anySampledCorner(belowLoops[b], [&](const Point2& p) {
+                            return w.boxes[l].holds(p) && insideLoop(p, loop) && winding(p, w.loops, w.boxes) != 0;
+                        });
+            if (!under)
+                unsettled += std::fabs(w.boxes[l].area);
+        }
+    if (unsettled >= double(smallest)) {
+        const std::vector<Region> below = fill(belowLoops);
+        for (const Region& r : fill(w.loops)) {
+            if (r.area < double(smallest) || meetsAny(r, below))
+                continue;
+            KivoSectionIslands::Island island;
+            island.z = float(height);
+            island.area = float(r.area);
+            for (const Path& ring : r.outlines) {
+                std::vector<QVector2D> plan;
+                plan.reserve(ring.size());
+                for (const IntPoint& p : ring)
+                    plan.push_back(toPlan(p));
+                island.outlines.push_back(std::move(plan));
+            }
+            std::unordered_set<IntPoint, PointHash> outline;
+            for (const Path& ring : r.outlines)
+                outline.insert(ring.begin(), ring.end());
+            std::unordered_set<IntPoint, PointHash> seen;
+            for (const Segment& s : w.segments)
+                for (const double* end : {s.a, s.b}) {
+                    const IntPoint p = toInt(end[0], end[1]);
+                    if (outline.count(p) && seen.insert(p).second)
+                        island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
+                }
+            found.push_back(std::move(island));
+        }
+    }
+}
+
 } // namespace
 
 float KivoSectionIslands::Island::planDistance(const QVector2D& p) const
@@ -679,7 +744,7 @@ KivoSectionIslands::Loops KivoSectionIslands::loops(double height) const
 
 std::vector<KivoSectionIslands::Island>
 KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDone,
-                            const std::function<void(double height, const Loops& loops)>& sliced) const
+                            const std::function<void(double height, const Loops& loops)>& sliced, int threads) const
 {
     std::vector<Island> out;
     const size_t triangles = m_corners->size() / 3;
@@ -705,74 +770,80 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
     std::sort(byLowest.begin(), byLowest.end(), [&](unsigned int a, unsigned int b) { return lowest[a] < lowest[b]; });
 
     const double step = kLayerHeight;
-    // The triangles the layer cuts, in the order they came in, each as slicing reads it.
-    std::vector<Cuttable> active;
-    size_t next = 0;
-    Work w(edgeCount());
+    const int firstLayer = std::max(0, int(std::ceil(double(bottom) / step - 0.5)));
+    int endLayer = firstLayer;
+    while ((double(endLayer) + 0.5) * step <= double(top))
+        ++endLayer;
     const auto edgeOf = [this](size_t t, int i) { return edge(t, i); };
-    std::vector<std::vector<Point2>> belowLoops;
-    std::vector<LoopBox> belowBoxes;
-    for (int layer = std::max(0, int(std::ceil(double(bottom) / step - 0.5)));
-         (double(layer) + 0.5) * step <= double(top); ++layer) {
-        const double height = (double(layer) + 0.5) * step;
-        while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
-            active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
-        active.erase(
-            std::remove_if(active.begin(), active.end(), [&](const Cuttable& c) { return double(c.highest) < height; }),
-            active.end());
-        sliceLayer(height, active, w);
-        if (sliced)
-            sliced(height, inPlan(w.loops));
-        // Neighbouring layers differ little: a loop rests on the layer below when some of its
-        // corners lie in what that layer fills, or when some corners of a loop below lie inside
-        // it where this layer fills. Only what that cannot settle, if large enough to count, is
-        // filled and intersected with the layer below.
-        double unsettled = 0;
-        if (layer > 0)
-            for (size_t l = 0; l < w.loops.size(); ++l) {
-                const std::vector<Point2>& loop = w.loops[l];
-                if (anySampledCorner(loop, [&](const Point2& p) { return winding(p, belowLoops, belowBoxes) != 0; }))
-                    continue;
-                bool under = false;
-                for (size_t b = 0; !under && b < belowLoops.size(); ++b)
-                    under = belowBoxes[b].meets(w.boxes[l]) && anySampledCorner(belowLoops[b], [&](const Point2& p) {
-                                return w.boxes[l].holds(p) && insideLoop(p, loop) && winding(p, w.loops, w.boxes) != 0;
-                            });
-                if (!under)
-                    unsettled += std::fabs(w.boxes[l].area);
+    // Sweeps the layers [from, to), after slicing the layer below `from` (when there is one) only
+    // to stand on. The sweep keeps what crosses in the order it came in, so a range started
+    // part way holds its triangles in the order one sweep from the bottom would.
+    const auto sweep = [&](int from, int to, std::vector<Island>& found, const std::function<void()>& done) {
+        const int start = from > firstLayer ? from - 1 : from;
+        const double startHeight = (double(start) + 0.5) * step;
+        std::vector<Cuttable> active;
+        size_t next = 0;
+        for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
+            if (double(highest[byLowest[next]]) >= startHeight)
+                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next]));
+        Work w(edgeCount());
+        std::vector<std::vector<Point2>> belowLoops;
+        std::vector<LoopBox> belowBoxes;
+        for (int layer = start; layer < to; ++layer) {
+            const double height = (double(layer) + 0.5) * step;
+            while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
+                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [&](const Cuttable& c) { return double(c.highest) < height; }),
+                         active.end());
+            sliceLayer(height, active, w);
+            if (layer >= from) {
+                if (sliced)
+                    sliced(height, inPlan(w.loops));
+                settle(layer, height, smallest, w, belowLoops, belowBoxes, found);
             }
-        if (unsettled >= double(smallest)) {
-            const std::vector<Region> below = fill(belowLoops);
-            for (const Region& r : fill(w.loops)) {
-                if (r.area < double(smallest) || meetsAny(r, below))
-                    continue;
-                Island island;
-                island.z = float(height);
-                island.area = float(r.area);
-                for (const Path& ring : r.outlines) {
-                    std::vector<QVector2D> plan;
-                    plan.reserve(ring.size());
-                    for (const IntPoint& p : ring)
-                        plan.push_back(toPlan(p));
-                    island.outlines.push_back(std::move(plan));
-                }
-                std::unordered_set<IntPoint, PointHash> outline;
-                for (const Path& ring : r.outlines)
-                    outline.insert(ring.begin(), ring.end());
-                std::unordered_set<IntPoint, PointHash> seen;
-                for (const Segment& s : w.segments)
-                    for (const double* end : {s.a, s.b}) {
-                        const IntPoint p = toInt(end[0], end[1]);
-                        if (outline.count(p) && seen.insert(p).second)
-                            island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
-                    }
-                out.push_back(std::move(island));
-            }
+            std::swap(belowLoops, w.loops);
+            std::swap(belowBoxes, w.boxes);
+            if (done)
+                done();
         }
-        std::swap(belowLoops, w.loops);
-        std::swap(belowBoxes, w.boxes);
-        if (layerDone)
-            layerDone();
+    };
+    // Each layer's islands depend only on it and the layer below, so ranges of layers are swept
+    // side by side and their islands joined in order: the same on one core as on many.
+    const int layers = endLayer - firstLayer;
+    const int ranges = sliced ? 1 : std::max(1, std::min(threads, layers / kLayersARange));
+    if (ranges == 1) {
+        sweep(firstLayer, endLayer, out, layerDone);
+        return out;
     }
+    std::vector<std::vector<Island>> found(static_cast<size_t>(ranges));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(ranges));
+    std::atomic<bool> stop{false};
+    const auto range = [&](int r) {
+        try {
+            sweep(firstLayer + int(qint64(layers) * r / ranges), firstLayer + int(qint64(layers) * (r + 1) / ranges),
+                  found[size_t(r)], [&] {
+                      if (stop.load(std::memory_order_relaxed))
+                          throw Stopped();
+                      if (layerDone)
+                          layerDone();
+                  });
+        } catch (const Stopped&) {
+        } catch (...) {
+            failures[size_t(r)] = std::current_exception();
+            stop = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int r = 1; r < ranges; ++r)
+        helpers.emplace_back(range, r);
+    range(0);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    for (std::vector<Island>& part : found)
+        std::move(part.begin(), part.end(), std::back_inserter(out));
     return out;
 }

@@ -72,9 +72,13 @@ public:
     // The islands of at least `smallest` mm², lowest first. The first layer stands on the plate
     // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel);
     // `sliced`, when given, with each layer's height and the loops the sweep sliced it to, which
-    // are those loops() gives for that height.
+    // are those loops() gives for that height. Without `sliced`, up to `threads` ranges of layers
+    // are swept side by side (the caller's thread one of them), with the same islands as one;
+    // `layerDone` is then called on each of those threads, and what it throws ends them all and
+    // leaves this call.
     std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {},
-                                const std::function<void(double height, const Loops& loops)>& sliced = {}) const;
+                                const std::function<void(double height, const Loops& loops)>& sliced = {},
+                                int threads = 1) const;
 
     // Whether the layer sliced nearest below `p` fills `p`'s place in plan: whether a slicer puts
     // material under something that stands there. Slices that one layer; any thread.

@@ -285,7 +285,8 @@ std::vector<std::vector<std::pair<float, float>>> unordered(const KivoSectionIsl
 // and reads each triangle it keeps from a copy of its own: every layer it sweeps is the one
 // loops() slices alone, and the islands it finds are the ones it found slicing every layer from
 // the mesh (the figures below), on a fan cone (every layer between the same corners) either way
-// up and on a scan (nearly every layer between new ones).
+// up and on a scan (nearly every layer between new ones); so are those of ranges of layers swept
+// side by side.
 TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
 {
     IndexedMesh upsideDown = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
@@ -326,5 +327,9 @@ TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
         EXPECT_GT(layers, 500) << row.name;
         EXPECT_EQ(differing, 0) << row.name << ": layers swept to other loops than sliced alone, the first at "
                                 << firstDiffering;
+        // Ranges of layers swept side by side, each started on a layer sliced alone.
+        for (const int threads : {2, 5})
+            EXPECT_EQ(described(sections.islands(0.0f, {}, {}, threads)), row.islands)
+                << row.name << " in " << threads << " ranges";
     }
 }
