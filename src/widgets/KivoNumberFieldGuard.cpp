@@ -120,6 +120,16 @@ void KivoNumberFieldGuard::setRule(const QString& rule)
     m_shownOn->setToolTip(m_rule);
 }
 
+void KivoNumberFieldGuard::endEntry()
+{
+    if (!m_typing)
+        return;
+    // The field's owner takes an entry when it hears it finished, as after Return.
+    if (!restoreIfRefused())
+        emit m_field->editingFinished();
+    m_typing = false;
+}
+
 void KivoNumberFieldGuard::watch(QWidget* entry)
 {
     entry->installEventFilter(this);

@@ -62,6 +62,9 @@ public:
     // no acceptable value, puts the value in use back and says so, as at the end of an entry.
     // True when it did.
     bool settle() { return restoreIfRefused(); }
+    // Ends an open entry as Return would, for a control beside the field that acts on its value
+    // (a step button): the whole text is taken, or refused and the value in use put back.
+    void endEntry();
 
 signals:
     void refused(const QString& message);

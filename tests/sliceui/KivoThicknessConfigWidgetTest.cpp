@@ -402,6 +402,33 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     EXPECT_EQ(published.first()[0].value<SliceInfo>().exposure, 12.0f);
 }
 
+// A step button clicked while a typed entry is open ends the entry first, taking or refusing the
+// whole text, and steps from the value then in use, never from a half-typed text.
+TEST_F(ThicknessConfigWidget, AStepClickedDuringAnEntryEndsItFirst)
+{
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    exposureEdit()->setText(QStringLiteral("4.1"));
+    const QLocale numbers = KivoShownNumber::locale();
+    auto* up = exposureEdit()->findChild<QPushButton*>(QStringLiteral("upbtn"));
+    ASSERT_NE(up, nullptr);
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+
+    KivoTest::typeInto(exposureEdit(), "7");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.1f) << "7 taken, then one step";
+    EXPECT_EQ(exposureEdit()->text(), numbers.toString(7.1));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_FLOAT_EQ(published.last()[0].value<SliceInfo>().exposure, 7.1f);
+
+    const KivoTest::RefusalWatch watch(exposureEdit());
+    KivoTest::typeInto(exposureEdit(), "30");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.2f) << "30 refused, then one step from 7.1";
+    EXPECT_EQ(exposureEdit()->text(), numbers.toString(7.2));
+    EXPECT_TRUE(watch.said());
+}
+
 TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
 {
     panel->show();
