@@ -2,6 +2,7 @@
 
 #include "KivoImageViewer.h"
 #include "KivoLayerDecoder.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
@@ -178,6 +179,8 @@ void KivoSliceView::initLayout()
     m_pSlider->setRange(1, 1);
     m_pSpinBox->setValue(1);
     m_pSlider->setValue(1);
+    // A layer typed is jumped to when its entry ends, not at each digit on the way.
+    new KivoNumberFieldGuard(m_pSpinBox, tr("%1 to %2").arg(1).arg(1));
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -263,6 +266,7 @@ void KivoSliceView::setLayerInfo(const LayerList& layers)
     const int count = layers ? layers->size() : 0;
     m_pSlider->setRange(1, qMax(1, count));
     m_pSpinBox->setRange(1, qMax(1, count));
+    KivoNumberFieldGuard::of(m_pSpinBox)->setRule(tr("%1 to %2").arg(1).arg(m_pSpinBox->maximum()));
     m_layerCache.setLayerCount(count);
     updateReader();
 }

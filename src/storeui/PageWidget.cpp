@@ -1,5 +1,6 @@
 #include "PageWidget.h"
 
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrompts.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,9 @@ PageWidget::PageWidget(QWidget* parent)
     m_pLineeditCurrentPage->setAlignment(Qt::AlignCenter);
     m_pLineeditCurrentPage->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^\\s*\\d{1,5}|\\d{1,5}$")), m_pLineeditCurrentPage));
+    // The field's form is the guard's (a page number, taken whole on Return); its range is the
+    // pager's own, which corrects a page beyond the total with its box.
+    new KivoNumberFieldGuard(m_pLineeditCurrentPage, tr("%1 to %2").arg(1).arg(1));
     row->addWidget(m_pLineeditCurrentPage);
     auto* slash = new QLabel(tr("/"), this);
     slash->setObjectName(QStringLiteral("label_2"));
@@ -63,6 +67,7 @@ void PageWidget::setTotalPage(int total)
     m_pBtnLast->setEnabled(false);
     m_pBtnNext->setEnabled(false);
     m_pLabelTotalPage->setText(tr("%1").arg(total));
+    KivoNumberFieldGuard::of(m_pLineeditCurrentPage)->setRule(tr("%1 to %2").arg(1).arg(qMax(1, total)));
     const int page = currentPage();
     if (page == 0 || page >= total)
         setCurrentPage(1);

@@ -1,6 +1,7 @@
 #include "TitleUI.h"
 
 #include "KivoLoginPrompt.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "WaitWidget.h"
@@ -149,6 +150,9 @@ TitleUI::TitleUI(QWidget* parent)
     m_pSpinboxTo->setPrefix(tr("$"));
     m_pSpinboxTo->setRange(0, 9999);
     sortRow->addWidget(m_pSpinboxTo);
+    // Each bound taken is one request: a price is taken when its entry ends, not at each digit.
+    for (QSpinBox* bound : {m_pSpinboxFrom, m_pSpinboxTo})
+        new KivoNumberFieldGuard(bound, tr("%1 to %2").arg(bound->minimum()).arg(bound->maximum()));
     group->addWidget(m_pWidgetSort);
 
     m_pWidgetSearch = new QWidget(this);

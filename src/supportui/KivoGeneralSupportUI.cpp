@@ -204,7 +204,8 @@ void KivoGeneralSupportUI::buildForm()
     m_ModelHeight = spinBox(QStringLiteral("m_ModelHeight"), -100, 100, 1, 0);
     m_ModelHeight->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_ModelHeight->setWrapping(false);
-    m_ModelHeight->setToolTip(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "5mm Recommended")));
+    KivoNumberFieldGuard::of(m_ModelHeight)
+        ->setNote(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "5mm Recommended")));
     layout->addLayout(
         row(QStringLiteral("horizontalLayout_2"),
             label(QStringLiteral("label_6"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Lift Height:"))),

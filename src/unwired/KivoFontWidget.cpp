@@ -1,5 +1,7 @@
 #include "KivoFontWidget.h"
 
+#include "KivoNumberFieldGuard.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -28,6 +30,7 @@ void KivoFontWidget::initDefaultParas()
     m_pDepthSlider->setValue(15);
     m_pSizeBox->setRange(0.1, 5.0);
     m_pSizeBox->setValue(1.0);
+    KivoNumberFieldGuard::forRange(m_pSizeBox);
 }
 
 void KivoFontWidget::setSliderLabelValue()

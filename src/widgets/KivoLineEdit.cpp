@@ -1,5 +1,6 @@
 #include "KivoLineEdit.h"
 
+#include "KivoNumberFieldGuard.h"
 #include "KivoNumberInput.h"
 #include "KivoPushButton.h"
 
@@ -160,6 +161,9 @@ bool KivoLineEdit::rememberValue()
 {
     if (m_bDisconnect)
         return false;
+    // A step goes from the value in use: an entry still open is taken or refused first.
+    if (auto* guard = KivoNumberFieldGuard::of(this))
+        guard->endEntry();
     m_resetValue = static_cast<float>(number());
     return true;
 }

@@ -42,7 +42,7 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QLineEdit* field, const QString& rule
     auto* box = qobject_cast<QComboBox*>(field->parentWidget());
     if (box && box->lineEdit() == field)
         m_shownOn = box;
-    m_shownOn->setToolTip(m_rule);
+    showRule();
     watch(m_field);
     if (m_shownOn != m_field)
         watch(m_shownOn);
@@ -82,7 +82,7 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QStr
     spinBox->setKeyboardTracking(false);
     spinBox->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     spinBox->setLocale(KivoNumberInput::locale(spinBox->locale()));
-    m_shownOn->setToolTip(m_rule);
+    showRule();
     watch(spinBox);
     if (m_field) {
         watch(m_field);
@@ -117,7 +117,28 @@ KivoNumberFieldGuard* KivoNumberFieldGuard::of(const QWidget* field)
 void KivoNumberFieldGuard::setRule(const QString& rule)
 {
     m_rule = rule;
-    m_shownOn->setToolTip(m_rule);
+    showRule();
+}
+
+void KivoNumberFieldGuard::endEntry()
+{
+    if (!m_typing)
+        return;
+    // The field's owner takes an entry when it hears it finished, as after Return.
+    if (!restoreIfRefused())
+        emit m_field->editingFinished();
+    m_typing = false;
+}
+
+void KivoNumberFieldGuard::setNote(const QString& note)
+{
+    m_note = note;
+    showRule();
+}
+
+void KivoNumberFieldGuard::showRule()
+{
+    m_shownOn->setToolTip(m_note.isEmpty() ? m_rule : m_note + QLatin1Char('\n') + m_rule);
 }
 
 void KivoNumberFieldGuard::watch(QWidget* entry)

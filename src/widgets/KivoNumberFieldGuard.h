@@ -56,12 +56,17 @@ public:
     bool entryOpen() const { return m_typing; }
     // For a field whose range follows something else (the layers of a job).
     void setRule(const QString& rule);
+    // Advice of the field's owner ("5mm Recommended"), shown in the tooltip above the rule.
+    void setNote(const QString& note);
     // The message of the last refusal, empty before the first one.
     QString lastRefusal() const { return m_lastRefusal; }
     // For a text the owner put in the field itself (a preset, a segment taken over): when it is
     // no acceptable value, puts the value in use back and says so, as at the end of an entry.
     // True when it did.
     bool settle() { return restoreIfRefused(); }
+    // Ends an open entry as Return would, for a control beside the field that acts on its value
+    // (a step button): the whole text is taken, or refused and the value in use put back.
+    void endEntry();
 
 signals:
     void refused(const QString& message);
@@ -72,6 +77,7 @@ protected:
 private:
     void watch(QWidget* entry);
     void refuse();
+    void showRule();
     bool acceptable() const;
     bool holdsGroupSeparator(const QString& text) const;
     // Puts the value in use back when the text is no acceptable value; true when it did.
@@ -85,6 +91,7 @@ private:
     QWidget* m_shownOn;
     QAbstractSpinBox* m_spinBox = nullptr;
     QString m_rule;
+    QString m_note;
     QString m_lastRefusal;
     std::function<QString()> m_inUse;
     QString m_taken;

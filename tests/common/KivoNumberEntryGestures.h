@@ -33,10 +33,15 @@ inline QLineEdit* editOf(QWidget* field)
 inline QWidget* enterField(QWidget* field)
 {
     field->setFocus(Qt::OtherFocusReason);
-    if (QWidget* focused = QApplication::focusWidget())
+    // The application's focus widget stays in a window that is no longer active (a list's popup
+    // took the activation) and then is another field's.
+    const auto ofField = [field](QWidget* focused) {
+        return focused && (focused == field || field->isAncestorOf(focused) || focused->isAncestorOf(field));
+    };
+    if (QWidget* focused = QApplication::focusWidget(); ofField(focused))
         return focused;
     QWidget* focused = field->window()->focusWidget();
-    return focused ? focused : field;
+    return ofField(focused) ? focused : field;
 }
 
 // Tab or a click elsewhere: the focus leaves the field the user is in.
@@ -105,16 +110,27 @@ inline void wheelUp(QWidget* field)
 
 // A key the field refuses after a complete value: the value stays and the field says why, in
 // its tooltip (the rule before, the refusal after).
+// A refusal like the one before says the same text again, so the guard's word counts as well.
 struct RefusalWatch
 {
     explicit RefusalWatch(QWidget* field)
         : field(field)
         , before(field->toolTip())
     {
+        KivoNumberFieldGuard* guard = KivoNumberFieldGuard::of(field);
+        if (!guard)
+            guard = KivoNumberFieldGuard::of(editOf(field));
+        if (guard)
+            heard = QObject::connect(guard, &KivoNumberFieldGuard::refused, [this] { ++refusals; });
     }
-    bool said() const { return !field->toolTip().isEmpty() && field->toolTip() != before; }
+    ~RefusalWatch() { QObject::disconnect(heard); }
+    RefusalWatch(const RefusalWatch&) = delete;
+    RefusalWatch& operator=(const RefusalWatch&) = delete;
+    bool said() const { return refusals > 0 || (!field->toolTip().isEmpty() && field->toolTip() != before); }
     QWidget* field;
     QString before;
+    int refusals = 0;
+    QMetaObject::Connection heard;
 };
 
 // One way of entering a number, for the entry tables: the gesture (given the field and the

@@ -137,9 +137,21 @@ inline bool validatesNumbers(const QValidator* validator)
     return digits && !letters;
 }
 
+// A validator of network addresses: four numbers joined by dots. An address is typed and checked
+// as one address when the dialog submits it, never read as a number, so it is no number field.
+inline bool validatesAddresses(const QValidator* validator)
+{
+    QString pattern;
+    if (const auto* regExp = qobject_cast<const QRegExpValidator*>(validator))
+        pattern = regExp->regExp().pattern();
+    else if (const auto* expression = qobject_cast<const QRegularExpressionValidator*>(validator))
+        pattern = expression->regularExpression().pattern();
+    return pattern.contains(QLatin1String("\\.){3}"));
+}
+
 // The number fields under root that no entry rule guards: every spin box, every editable list
 // box and every line edit with a number validator of its own (a box's inner edit counts as its
-// box).
+// box; an address field is none).
 // Each is named by its path under root.
 inline QStringList unguardedNumberFields(QWidget* root)
 {
@@ -154,7 +166,8 @@ inline QStringList unguardedNumberFields(QWidget* root)
     for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
         QWidget* around = edit->parentWidget();
         const bool inBox = qobject_cast<QAbstractSpinBox*>(around) || qobject_cast<QComboBox*>(around);
-        if (!inBox && edit->validator() && validatesNumbers(edit->validator()) && !KivoNumberFieldGuard::of(edit))
+        if (!inBox && edit->validator() && validatesNumbers(edit->validator()) && !validatesAddresses(edit->validator())
+            && !KivoNumberFieldGuard::of(edit))
             unguarded << widgetPath(edit, root);
     }
     return unguarded;

@@ -501,6 +501,19 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); },
          251, false},
         {"pasted", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "275"); }, 275, false},
+        // A step in the middle of an entry takes or refuses the whole text first.
+        {"typed, then a step", nullptr,
+         [](QWidget* f, const QString&) {
+             KivoTest::typeInto(f, "180");
+             QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton);
+         },
+         181, false},
+        {"a point, then a step", nullptr,
+         [](QWidget* f, const QString&) {
+             KivoTest::typeInto(f, "2.6");
+             QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton);
+         },
+         251, true},
         // A key the field cannot take stands where it was typed; the entry is refused whole and
         // the power in use (250) stays and is sent.
         {"refused key after 260", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2600"); }, 250,
@@ -515,6 +528,9 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
          250, true},
         {"99, Return", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "99", "Return"); }, 250, true},
         {"cal: typed", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-15"); }, -15, false},
+        {"cal: typed, Tab", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "12", "Tab"); }, 12,
+         false},
+        {"cal: pasted", "setCal", [](QWidget* f, const QString&) { KivoTest::paste(f, "-20"); }, -20, false},
         {"cal: step arrow", "setCal",
          [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 5,
          false},

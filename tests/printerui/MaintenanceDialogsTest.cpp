@@ -517,6 +517,18 @@ TEST_F(CompensationThroughPage, EveryEntryReachesThePrinterAsShown)
         // A key the field cannot take stands; the entry is refused whole and the reading stays.
         {"refused key after 0.25", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "0.257"); }, 0.10f,
          true},
+        {"own sign, Tab", nullptr,
+         [](QWidget* f, const QString& sign) { KivoTest::typeInto(f, "0" + sign + "75", "Tab"); }, 0.75f, false},
+        {"refused key in the middle", nullptr,
+         [](QWidget* f, const QString& sign) { KivoTest::typeInto(f, "0" + sign + "x5"); }, 0.10f, true},
+        {"a grouped number", nullptr,
+         [](QWidget* f, const QString&) { KivoTest::typeInto(f, QLocale().toString(1234.5, 'f', 1)); }, 0.10f, true},
+        {"typed, then a step", nullptr,
+         [](QWidget* f, const QString& sign) {
+             KivoTest::typeInto(f, "0" + sign + "30");
+             QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton);
+         },
+         0.31f, false},
     };
     KivoTest::inEachTourLanguage([&](const QString&) {
         const QString sign = QLocale().decimalPoint();
@@ -582,6 +594,14 @@ TEST(CleaningTime, EveryEntryReachesThePrinterAsShown)
         {"refused key after 45", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "456"); }, 10, true},
         // Whole seconds: a point, either sign, is refused.
         {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "4.5"); }, 10, true},
+        {"a grouped number", nullptr,
+         [](QWidget* f, const QString&) { KivoTest::typeInto(f, QLocale().toString(1234)); }, 10, true},
+        {"typed, then a step", nullptr,
+         [](QWidget* f, const QString&) {
+             KivoTest::typeInto(f, "40");
+             QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton);
+         },
+         41, false},
     };
     PrintLogTest::Service service;
     MaintEmulatedPrinter emulated(QStringLiteral("MORVO 2"), 5, 4);

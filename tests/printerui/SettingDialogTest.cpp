@@ -4,6 +4,7 @@
 // polling at once.
 #include "FakeUsbBackend.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberFieldChecks.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
 
@@ -184,6 +185,26 @@ TEST_F(SettingPopup, NetworkNamesAreShownAsText)
     auto* name = join.findChild<QLabel*>(QStringLiteral("m_pLableWifiName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->textFormat(), Qt::PlainText) << "the name in the join dialog";
+}
+
+// The network settings hold no number field outside the entry rule; their address fields are
+// addresses, checked whole on submit, and the check leaves them to that.
+TEST_F(SettingPopup, EveryNumberFieldIsUnderTheEntryRule)
+{
+    bindPages();
+    SettingDialog* popup = openPopup(pageA.get());
+    ASSERT_NE(popup, nullptr);
+    SetPassWordDlg join{QStringLiteral("Net"), nullptr, nullptr, true};
+    FixedIPWidget fixed{pageA.get(), QStringLiteral("Net"), nullptr, nullptr};
+    for (QWidget* window : QList<QWidget*>{popup, &join, &fixed}) {
+        const QStringList unguarded = KivoTest::unguardedNumberFields(window);
+        EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
+                                         << unguarded.join(", ").toStdString();
+    }
+    int addresses = 0;
+    for (QLineEdit* edit : fixed.findChildren<QLineEdit*>())
+        addresses += edit->validator() && KivoTest::validatesAddresses(edit->validator()) ? 1 : 0;
+    EXPECT_GT(addresses, 0) << "the fixed address fields are told apart by their validator";
 }
 
 TEST_F(SettingPopup, ShortStateReplyIsReadZeroPadded)

@@ -9,6 +9,7 @@
 #include "KivoLayoutTestSupport.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoPrinterFinder.h"
 #include "KivoProgressBar.h"
 #include "KivoSceneInfoManager.h"
@@ -77,6 +78,17 @@ TEST_F(MainWindowTest, OpensOnTheControlViewAndSwitchesViews)
     QTest::mouseClick(window->getTitleWidget()->pageButton(2), Qt::LeftButton);
     EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, true, true}));
     EXPECT_FALSE(workArea()->modelListHidden());
+}
+
+// Every number field of the main window's pages (store, library, work area, printers) is under
+// the one entry rule, on each page as the user opens it.
+TEST_F(MainWindowTest, EveryNumberFieldOfEveryPageIsUnderTheEntryRule)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(window->getTitleWidget()->pageButton(i), Qt::LeftButton);
+        const QStringList unguarded = KivoTest::unguardedNumberFields(window.get());
+        EXPECT_TRUE(unguarded.isEmpty()) << "page " << i << ": " << unguarded.join(", ").toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, GeometryRoundTrip)

@@ -6,6 +6,7 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoCalPoolDialog.h"
 #include "KivoDialog.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
 #include "KivoResetZAxizDlg.h"
 #include "PaymentModeSelectWidget.h"
@@ -33,11 +34,9 @@ std::function<QString()> translated(const char* context, const char* text)
     return [context, text] { return QCoreApplication::translate(context, text); };
 }
 
-} // namespace
-
-TEST(WindowTitles, RemainingDialogsAreNamedInThreeLanguages)
+std::vector<TitledWindow> remainingDialogs()
 {
-    const TitledWindow windows[] = {
+    return {
         {"reset Z axis", [] { return new KivoResetZAxizDlg(nullptr, nullptr); },
          translated("KivoResetZAxizDlg", "Reset Z-Axis Zero Position")},
         {"tank calibration", [] { return new KivoCalPoolDialog; },
@@ -54,6 +53,13 @@ TEST(WindowTitles, RemainingDialogsAreNamedInThreeLanguages)
         {"framed dialog without a title", [] { return new KivoDialog(QString(), nullptr); },
          [] { return QCoreApplication::applicationName(); }},
     };
+}
+
+} // namespace
+
+TEST(WindowTitles, RemainingDialogsAreNamedInThreeLanguages)
+{
+    const std::vector<TitledWindow> windows = remainingDialogs();
     for (const QString& locale : KivoTest::tourLocales()) {
         KivoTest::ScopedLocale language(locale);
         ASSERT_TRUE(language.ok());
@@ -64,5 +70,15 @@ TEST(WindowTitles, RemainingDialogsAreNamedInThreeLanguages)
             EXPECT_FALSE(KivoTest::isPlaceholderTitle(title)) << title.toStdString();
             EXPECT_EQ(title.toStdString(), window.title().toStdString());
         }
+    }
+}
+
+// The remaining dialogs hold no number field outside the one entry rule.
+TEST(WindowTitles, EveryNumberFieldOfTheRemainingDialogsIsUnderTheEntryRule)
+{
+    for (const TitledWindow& window : remainingDialogs()) {
+        const std::unique_ptr<QWidget> dialog(window.make());
+        const QStringList unguarded = KivoTest::unguardedNumberFields(dialog.get());
+        EXPECT_TRUE(unguarded.isEmpty()) << window.name << ": " << unguarded.join(", ").toStdString();
     }
 }

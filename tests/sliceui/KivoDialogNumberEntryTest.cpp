@@ -71,6 +71,10 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
          [](QWidget* f, const QString&) { typeInto(f, "0.057"); }, kNothingTaken, true},
         {"thickness: 0.55, Return", "thicknessLineEdit",
          [](QWidget* f, const QString&) { typeInto(f, "0.55", "Return"); }, kNothingTaken, true},
+        {"thickness: own sign, Tab", "thicknessLineEdit",
+         [](QWidget* f, const QString& sign) { typeInto(f, "0" + sign + "075", "Tab"); }, 0.075},
+        {"thickness: grouped number", "thicknessLineEdit",
+         [](QWidget* f, const QString&) { typeInto(f, QLocale().toString(1234.5, 'f', 1)); }, kNothingTaken, true},
         {"others: own sign, Tab", "exposureSpinBox",
          [](QWidget* f, const QString& sign) { typeInto(f, "4" + sign + "5", "Tab"); }, 4.5},
         {"others: a point, Return", "exposureSpinBox", [](QWidget* f, const QString&) { typeInto(f, "6.5", "Return"); },
@@ -80,6 +84,13 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
         {"others: refused key after 4.5", "exposureSpinBox", [](QWidget* f, const QString&) { typeInto(f, "4.57"); },
          kNothingTaken, true},
         {"first three: wheel", "firstThreeExposure", [](QWidget* f, const QString&) { wheelUp(f); }, 11.0},
+        {"first three: pasted", "firstThreeExposure", [](QWidget* f, const QString&) { paste(f, "12.5"); }, 12.5},
+        {"first three: refused key in the middle", "firstThreeExposure",
+         [](QWidget* f, const QString& sign) { typeInto(f, "1" + sign + "2" + sign + "5", "Return"); }, kNothingTaken,
+         true},
+        {"others: grouped number", "exposureSpinBox",
+         [](QWidget* f, const QString&) { typeInto(f, QLocale().toString(1234.5, 'f', 1), "Return"); }, kNothingTaken,
+         true},
     };
     inEachTourLanguage([&](const QString&) {
         const QString sign = QLocale().decimalPoint();
@@ -154,6 +165,10 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
          kNothingTaken, true},
         {"others: 2.5, Return", "powerOthers", [](QWidget* f, const QString&) { typeInto(f, "2.5", "Return"); },
          kNothingTaken, true},
+        {"first three: typed, Tab", "powerFirstThree", [](QWidget* f, const QString&) { typeInto(f, "210", "Tab"); },
+         210},
+        {"others: grouped number", "powerOthers",
+         [](QWidget* f, const QString&) { typeInto(f, QLocale().toString(1234), "Return"); }, kNothingTaken, true},
     };
     inEachTourLanguage([&](const QString&) {
         for (const EntryRow& row : rows) {
@@ -244,6 +259,13 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
     const EntryRow rows[] = {
         {"wall: typed, Return", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "7", "Return"); }, 7},
         {"wall: step arrow", "wallThickness", [](QWidget* f, const QString&) { stepUp(f); }, -1},
+        {"wall: wheel", "wallThickness", [](QWidget* f, const QString&) { wheelUp(f); }, -1},
+        {"wall: pasted", "wallThickness", [](QWidget* f, const QString&) { paste(f, "6"); }, 6},
+        {"wall: grouped number", "wallThickness",
+         [](QWidget* f, const QString&) { typeInto(f, QLocale().toString(1234), "Return"); }, kNothingTaken, true},
+        {"offset X: step arrow", "offsetX", [](QWidget* f, const QString&) { stepUp(f); }, -1},
+        {"offset Y: own sign, OK", "offsetY", [](QWidget* f, const QString& sign) { typeInto(f, "1" + sign + "03"); },
+         1.03},
         // A whole-number field: a point stands where it was typed and the entry is refused whole.
         {"wall: refused point after 4", "wallThickness", [](QWidget* f, const QString&) { typeInto(f, "4.5"); },
          kNothingTaken, true},

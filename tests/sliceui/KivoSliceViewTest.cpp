@@ -3,6 +3,7 @@
 // layers read without writing a file, and jobs with one layer or none.
 #include "KivoImageViewer.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoPrinterType.h"
 #include "KivoReadableCheck.h"
 #include "KivoSliceView.h"
@@ -197,6 +198,31 @@ TEST_F(SliceViewTest, EscapeIsIgnoredAndReturnJumps)
 
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(view->isVisible());
+}
+
+// The layer field is under the entry rule: a layer typed is shown once its entry ends, a text
+// that is no layer of the job leaves the layer shown and says which layers there are.
+TEST_F(SliceViewTest, ALayerTypedIsShownWhenItsEntryEnds)
+{
+    openTagged(12);
+    show();
+    ASSERT_TRUE(showsLayer(1));
+    EXPECT_TRUE(KivoTest::unguardedNumberFields(view.get()).isEmpty())
+        << KivoTest::unguardedNumberFields(view.get()).join(", ").toStdString();
+    QSpinBox* spin = view->spinBox();
+    view->slider()->setValue(5);
+    KivoTest::typeInto(spin, "12");
+    EXPECT_EQ(view->slider()->value(), 5) << "no layer while the entry is open";
+    QTest::keyClick(KivoTest::enterField(spin), Qt::Key_Return);
+    EXPECT_EQ(view->slider()->value(), 12);
+    EXPECT_TRUE(showsLayer(12));
+
+    const KivoTest::RefusalWatch watch(spin);
+    KivoTest::typeInto(spin, "1.5", "Return");
+    EXPECT_EQ(view->slider()->value(), 12) << "1.5 is no layer";
+    EXPECT_EQ(spin->value(), 12);
+    EXPECT_TRUE(watch.said());
+    EXPECT_TRUE(spin->toolTip().contains("1 to 12")) << spin->toolTip().toStdString();
 }
 
 TEST_F(SliceViewTest, ZoomingInBringsTheDetailImage)

@@ -402,6 +402,33 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     EXPECT_EQ(published.first()[0].value<SliceInfo>().exposure, 12.0f);
 }
 
+// A step button clicked while a typed entry is open ends the entry first, taking or refusing the
+// whole text, and steps from the value then in use, never from a half-typed text.
+TEST_F(ThicknessConfigWidget, AStepClickedDuringAnEntryEndsItFirst)
+{
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    exposureEdit()->setText(QStringLiteral("4.1"));
+    const QLocale numbers = KivoShownNumber::locale();
+    auto* up = exposureEdit()->findChild<QPushButton*>(QStringLiteral("upbtn"));
+    ASSERT_NE(up, nullptr);
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+
+    KivoTest::typeInto(exposureEdit(), "7");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.1f) << "7 taken, then one step";
+    EXPECT_EQ(exposureEdit()->text(), numbers.toString(7.1));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_FLOAT_EQ(published.last()[0].value<SliceInfo>().exposure, 7.1f);
+
+    const KivoTest::RefusalWatch watch(exposureEdit());
+    KivoTest::typeInto(exposureEdit(), "30");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.2f) << "30 refused, then one step from 7.1";
+    EXPECT_EQ(exposureEdit()->text(), numbers.toString(7.2));
+    EXPECT_TRUE(watch.said());
+}
+
 TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
 {
     panel->show();
@@ -819,6 +846,113 @@ TEST_F(ThicknessConfigWidget, ATypedValueEndedByReturnIsTheValueInUseInThreeLang
         EXPECT_EQ(last.liftHeight, 10);
         for (const auto& call : published)
             EXPECT_GT(call[0].value<SliceInfo>().thickness, 0.0) << "no thickness 0 on the way";
+    });
+}
+
+// Each kind of number field of the panel (an editable list, a line edit with a validator, a
+// spin box) through each way of entering, in three languages, read back from what the slicer
+// gets: a value taken whole, or nothing taken and the refusal said. A list's arrow and wheel move
+// to the entry above the one in use; a step or the wheel in the others goes one step up.
+TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
+{
+    using KivoTest::EntryRow;
+    using KivoTest::kNothingTaken;
+    // The value of the entry above the current one in a list.
+    constexpr double kEntryAbove = -2.0e9;
+    const auto typed = [](const char* text, const char* end) {
+        return [text, end](QWidget* f, const QString& sign) {
+            KivoTest::typeInto(f, QString::fromLatin1(text).replace(QLatin1Char('.'), sign), QLatin1String(end));
+        };
+    };
+    const auto pasted = [](const char* text) {
+        return [text](QWidget* f, const QString& sign) {
+            KivoTest::paste(f, QString::fromLatin1(text).replace(QLatin1Char('.'), sign));
+            QTest::keyClick(KivoTest::enterField(f), Qt::Key_Return);
+        };
+    };
+    const auto grouped = [](double number, int decimals) {
+        return [number, decimals](QWidget* f, const QString&) {
+            KivoTest::typeInto(f, QLocale().toString(number, 'f', decimals), QStringLiteral("Return"));
+        };
+    };
+    const auto pickRow = [](const char* cText) {
+        return [cText](QWidget* f, const QString& sign) {
+            auto* box = qobject_cast<QComboBox*>(f);
+            ASSERT_TRUE(box);
+            const int row = box->findText(QString::fromLatin1(cText).replace(QLatin1Char('.'), sign));
+            ASSERT_GE(row, 0) << cText;
+            KivoTest::pickEntry(box, row);
+        };
+    };
+    const auto arrow = [](QWidget* f, const QString&) { KivoTest::stepUp(f); };
+    const auto wheel = [](QWidget* f, const QString&) { KivoTest::wheelUp(f); };
+    const auto stepButton = [](QWidget* f, const QString&) {
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("upbtn")), Qt::LeftButton);
+    };
+    const EntryRow rows[] = {
+        {"list: typed, Return", "thickness", typed("0.125", "Return"), 0.125},
+        {"list: typed, Tab", "thickness", typed("0.075", "Tab"), 0.075},
+        {"list: typed, click away", "thickness", typed("0.035", ""), 0.035},
+        {"list: pick", "thickness", pickRow("0.1"), 0.1},
+        {"list: pick the current entry", "thickness", pickRow("0.05"), 0.05},
+        {"list: arrow", "thickness", arrow, kEntryAbove},
+        {"list: wheel", "thickness", wheel, kEntryAbove},
+        {"list: paste", "thickness", pasted("0.025"), 0.025},
+        {"list: refused key in the middle", "thickness", typed("0.0.5", "Return"), kNothingTaken, true},
+        {"list: grouped number", "thickness", grouped(1234.5, 1), kNothingTaken, true},
+        {"line edit: typed, Return", "exposure", typed("6.5", "Return"), 6.5},
+        {"line edit: typed, Tab", "exposure", typed("7.5", "Tab"), 7.5},
+        {"line edit: typed, click away", "exposure", typed("8.5", ""), 8.5},
+        {"line edit: step button", "exposure", stepButton, 4.2},
+        {"line edit: paste", "exposure", pasted("9.5"), 9.5},
+        {"line edit: refused key in the middle", "exposure", typed("4.5.5", "Return"), kNothingTaken, true},
+        {"line edit: grouped number", "exposure", grouped(1234.5, 1), kNothingTaken, true},
+        {"spin box: typed, Return", "power", typed("180", "Return"), 180},
+        {"spin box: typed, Tab", "power", typed("190", "Tab"), 190},
+        {"spin box: typed, click away", "power", typed("195", ""), 195},
+        {"spin box: arrow", "power", arrow, 251},
+        {"spin box: wheel", "power", wheel, 251},
+        {"spin box: paste", "power", pasted("275"), 275},
+        {"spin box: refused key in the middle", "power", typed("2.5", "Return"), kNothingTaken, true},
+        {"spin box: grouped number", "power", grouped(1234, 0), kNothingTaken, true},
+    };
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [&] {
+        QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
+        const QString sign = KivoShownNumber::locale().decimalPoint();
+        for (const EntryRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            panel->setThickness(0.05);
+            exposureEdit()->setText(KivoShownNumber::locale().toString(4.1));
+            powerSpin()->setValue(250);
+            const QString field = QLatin1String(row.field);
+            QWidget* widget = field == QLatin1String("thickness") ? static_cast<QWidget*>(thicknessBox())
+                : field == QLatin1String("exposure")              ? static_cast<QWidget*>(exposureEdit())
+                                                                  : static_cast<QWidget*>(powerSpin());
+            const auto inUse = [&] {
+                const SliceInfo info = panel->currentInfo();
+                return field == QLatin1String("thickness") ? info.thickness
+                    : field == QLatin1String("exposure")   ? double(info.exposure)
+                                                           : double(info.ledPower);
+            };
+            const double before = inUse();
+            double expected = row.expected == kNothingTaken ? before : row.expected;
+            if (row.expected == kEntryAbove)
+                expected = thicknessBox()->itemData(thicknessBox()->currentIndex() - 1).toString().toDouble();
+            const KivoTest::RefusalWatch watch(widget);
+            row.enter(widget, sign);
+            if (QLatin1String(row.name).endsWith(QLatin1String("click away")))
+                KivoTest::clickAway(widget, child<QPushButton>("shrinkHelp"));
+            EXPECT_NEAR(inUse(), expected, 1e-6) << "in use";
+            ASSERT_GT(expected, 0.0);
+            const QString shown = field == QLatin1String("power") ? powerSpin()->cleanText()
+                : field == QLatin1String("exposure")              ? exposureEdit()->text()
+                                                                  : thicknessBox()->currentText();
+            EXPECT_NEAR(KivoShownNumber::locale().toDouble(shown), expected, 1e-6)
+                << "the field shows " << shown.toStdString();
+            if (row.refused) {
+                EXPECT_TRUE(watch.said()) << "the refusal is said";
+            }
+        }
     });
 }
 

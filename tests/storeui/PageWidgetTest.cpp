@@ -1,4 +1,5 @@
 // The pager's bounds, button states and the page it asks its owner for.
+#include "KivoNumberEntryGestures.h"
 #include "KivoScopedPrompts.h"
 #include "PageWidget.h"
 
@@ -134,15 +135,34 @@ TEST(PageWidgetTest, ReturnInThePageField)
     }
 }
 
-TEST(PageWidgetTest, FieldTakesFiveDigitsAtMostAndEmptyReturnIsSilent)
+// The page field is under the entry rule: a text that is no page number (more than five digits,
+// a letter, a sign) is refused whole on Return, the page in use stays shown and nothing jumps;
+// an empty field the same.
+TEST(PageWidgetTest, ATextThatIsNoPageNumberIsRefusedWhole)
 {
-    PageWidget pager;
-    pager.show();
-    pager.pageEdit()->clear();
-    QTest::keyClicks(pager.pageEdit(), "123456x-");
-    EXPECT_EQ(pager.pageEdit()->text(), "12345");
-    QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
-    pager.pageEdit()->clear();
-    QTest::keyClick(pager.pageEdit(), Qt::Key_Return);
-    EXPECT_EQ(jump.count(), 0);
+    const struct
+    {
+        const char* typed;
+    } cases[] = {{"123456"}, {"2x"}, {"-3"}, {""}};
+    for (const auto& c : cases) {
+        KivoTest::ScopedPrompts prompts;
+        PageWidget pager;
+        pager.setTotalPage(5);
+        pager.setCurrentPage(2);
+        pager.show();
+        EXPECT_TRUE(KivoTest::unguardedNumberFields(&pager).isEmpty())
+            << KivoTest::unguardedNumberFields(&pager).join(", ").toStdString();
+        QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
+        const KivoTest::RefusalWatch watch(pager.pageEdit());
+        QWidget* entry = KivoTest::selectAll(pager.pageEdit());
+        if (QString(c.typed).isEmpty())
+            QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, c.typed);
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_EQ(jump.count(), 0) << c.typed;
+        EXPECT_EQ(pager.pageEdit()->text(), "2") << c.typed;
+        EXPECT_TRUE(watch.said()) << c.typed;
+        EXPECT_TRUE(pager.pageEdit()->toolTip().contains("1 to 5")) << pager.pageEdit()->toolTip().toStdString();
+        EXPECT_TRUE(prompts->boxes.isEmpty()) << c.typed;
+    }
 }

@@ -1,6 +1,7 @@
 // The store title bar against the service stand-in: the requests its filters and buttons send
 // (bodies recorded) and the controls it shows per page kind.
 #include "KivoModalAnswerer.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoStoreHttpOper.h"
 #include "StoreTestSupport.h"
 #include "TitleUI.h"
@@ -113,6 +114,30 @@ TEST_F(TitleUITest, PriceBoundsStayOrderedWithOneRequestPerChange)
     EXPECT_EQ(bar->fromBox()->value(), 10);
     EXPECT_EQ(field(sent[0], "begin"), "10");
     EXPECT_EQ(field(sent[0], "end"), "10");
+}
+
+// A bound typed digit by digit is one entry and one request, sent when the entry ends; a text
+// that is no price in range is refused whole and sends nothing.
+TEST_F(TitleUITest, ATypedPriceBoundIsOneRequestWhenTheEntryEnds)
+{
+    EXPECT_TRUE(KivoTest::unguardedNumberFields(bar).isEmpty())
+        << KivoTest::unguardedNumberFields(bar).join(", ").toStdString();
+    bar->sortCombo()->setCurrentText("Price");
+    flush(1);
+    KivoTest::typeInto(bar->fromBox(), "120", "Return");
+    const auto sent = sentBefore(1);
+    ASSERT_EQ(sent.size(), 1) << "one entry, one request";
+    EXPECT_EQ(field(sent[0], "begin"), "120");
+    EXPECT_EQ(field(sent[0], "end"), "120");
+
+    service.clearRequests();
+    markers = 0;
+    const KivoTest::RefusalWatch watch(bar->toBox());
+    KivoTest::typeInto(bar->toBox(), "12.5", "Return");
+    EXPECT_TRUE(sentBefore(0).isEmpty()) << "a refused bound sends nothing";
+    EXPECT_EQ(bar->toBox()->value(), 120);
+    EXPECT_TRUE(watch.said());
+    EXPECT_TRUE(bar->toBox()->toolTip().contains("9999")) << bar->toBox()->toolTip().toStdString();
 }
 
 TEST_F(TitleUITest, SearchSendsTheTextAsTypedAndWarnsOnBlanks)

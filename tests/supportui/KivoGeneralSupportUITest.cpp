@@ -1,5 +1,6 @@
 // The general support panel driven through its widgets, with settings in the test's home.
 #include "KivoGeneralSupportUI.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
 #include "SupportManagerFixtures.h"
@@ -167,6 +168,23 @@ TEST_F(GeneralSupportUITest, ChoicesShowAndStoreTheirValueInEveryLanguage)
             EXPECT_EQ(combo->currentText(), name) << "the value in use is shown again";
         }
     }
+}
+
+// The lift height's advice is shown with the range the field takes, in each language, and a
+// refusal still names the range.
+TEST_F(GeneralSupportUITest, LiftHeightTooltipGivesTheAdviceWithTheRange)
+{
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        KivoGeneralSupportUI panel;
+        auto* height = child<QDoubleSpinBox>(panel, "m_ModelHeight");
+        const QString advice = QCoreApplication::translate("GeneralSupportUI", "5mm Recommended");
+        const QString range = QLocale().toString(-100.0, 'f', 2);
+        EXPECT_TRUE(height->toolTip().contains(advice)) << height->toolTip().toStdString();
+        EXPECT_TRUE(height->toolTip().contains(range)) << height->toolTip().toStdString();
+        panel.show();
+        KivoTest::typeInto(height, "500", "Return");
+        EXPECT_TRUE(height->toolTip().contains(range)) << height->toolTip().toStdString();
+    });
 }
 
 TEST_F(GeneralSupportUITest, LiftHeightAdvancedRowsAndButtons)

@@ -1,7 +1,9 @@
 // The font panel's start values, the file names it builds and what it announces when.
 #include "KivoFontWidget.h"
+#include "KivoNumberEntryGestures.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,4 +115,30 @@ TEST(KivoFontWidget, deleteModeToggles)
     ASSERT_EQ(spy.count(), 2);
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_FALSE(spy.at(1).at(0).toBool());
+}
+
+// The size field is under the entry rule: a size typed is announced once, when its entry ends; a
+// size out of range is refused whole and announces nothing.
+TEST(KivoFontWidget, aTypedSizeIsAnnouncedOnceWhenItsEntryEnds)
+{
+    KivoFontWidget panel(nullptr);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(KivoTest::unguardedNumberFields(&panel).isEmpty())
+        << KivoTest::unguardedNumberFields(&panel).join(", ").toStdString();
+    typeContent(panel, "Kivo");
+    QSignalSpy spy(&panel, &KivoFontWidget::changeFontProperty);
+    auto* size = panel.findChild<QDoubleSpinBox*>();
+    ASSERT_NE(size, nullptr);
+    KivoTest::typeInto(size, "2.5");
+    EXPECT_EQ(spy.count(), 0) << "nothing while the entry is open";
+    QTest::keyClick(KivoTest::enterField(size), Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_FLOAT_EQ(spy.takeFirst().at(0).value<KivoFontProperty>().size, 2.5f);
+
+    const KivoTest::RefusalWatch watch(size);
+    KivoTest::typeInto(size, "7", "Return");
+    EXPECT_EQ(spy.count(), 0) << "7 is beyond the largest size";
+    EXPECT_DOUBLE_EQ(size->value(), 2.5);
+    EXPECT_TRUE(watch.said());
 }

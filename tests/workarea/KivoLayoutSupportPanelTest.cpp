@@ -40,6 +40,18 @@ struct SupportPanelFixture : PageFixture
     QTemporaryDir dir;
 };
 
+// One model loaded, selected and the support panel open: its lift height field, null when the
+// page failed to load the model or shows no such field.
+QDoubleSpinBox* liftHeightOfOneModel(JobsFixture& f)
+{
+    f.load(1);
+    if (f.registry()->getAllInstances().size() != 1)
+        return nullptr;
+    f.registry()->selectAllInstances();
+    f.page->button(QStringLiteral("ToolSupport"))->click();
+    return f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+}
+
 } // namespace
 
 TEST(KivoLayoutSupportPanel, ContainerFollowsTheRegistryAndDrivesTheOperationMode)
@@ -224,10 +236,7 @@ TEST(KivoLayoutSupportPanel, LiftHeightTypedForSeveralModelsLiftsThemAll)
 TEST(KivoLayoutSupportPanel, ATypedLiftHeightIsOneUndoStep)
 {
     JobsFixture f;
-    ASSERT_NO_FATAL_FAILURE(f.load(1));
-    f.registry()->selectAllInstances();
-    f.page->button(QStringLiteral("ToolSupport"))->click();
-    auto* lift = f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+    QDoubleSpinBox* lift = liftHeightOfOneModel(f);
     ASSERT_NE(lift, nullptr);
     KivoModelInstance* model = f.registry()->getAllInstances().first();
     ASSERT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3);
@@ -244,6 +253,57 @@ TEST(KivoLayoutSupportPanel, ATypedLiftHeightIsOneUndoStep)
     f.page->undoStack()->undo();
     EXPECT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3) << "one undo gives the height before the entry";
     EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "and the field shows it";
+}
+
+// The lift height through each way of entering, in three languages, read back from the model's
+// place and the undo stack: a taken entry is one step, a refused one none.
+TEST(KivoLayoutSupportPanel, EachWayOfEnteringALiftHeightIsOneStepOrNone)
+{
+    using KivoTest::paste;
+    using KivoTest::typeInto;
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        JobsFixture f;
+        QDoubleSpinBox* lift = liftHeightOfOneModel(f);
+        ASSERT_NE(lift, nullptr);
+        KivoModelInstance* model = f.registry()->getAllInstances().first();
+        const QString sign = QLocale().decimalPoint();
+        const struct
+        {
+            const char* name;
+            std::function<void()> enter;
+            double height;
+            int steps; // undo steps the entry makes
+        } rows[] = {
+            {"typed, Return", [&] { typeInto(lift, "12", "Return"); }, 12.0, 1},
+            {"own sign, Tab", [&] { typeInto(lift, "7" + sign + "5", "Tab"); }, 7.5, 1},
+            {"step arrow", [&] { KivoTest::stepUp(lift); }, 8.5, 1},
+            {"wheel", [&] { KivoTest::wheelUp(lift); }, 9.5, 1},
+            {"pasted, Return",
+             [&] {
+                 paste(lift, "9");
+                 QTest::keyClick(KivoTest::enterField(lift), Qt::Key_Return);
+             },
+             9.0, 1},
+            {"a refused key in the middle", [&] { typeInto(lift, "1" + sign + "x", "Return"); }, 9.0, 0},
+            {"a grouped number", [&] { typeInto(lift, QLocale().toString(1234.5, 'f', 1), "Return"); }, 9.0, 0},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            QUndoStack* undo = f.page->undoStack();
+            // The stack keeps a few steps only: the step on top tells whether the entry made one.
+            const QUndoCommand* top = undo->command(undo->index() - 1);
+            const double before = model->getBoundingBox().min.z();
+            row.enter();
+            EXPECT_NEAR(model->getBoundingBox().min.z(), row.height, 1e-3) << "the model's lift";
+            EXPECT_NEAR(lift->value(), row.height, 1e-3) << "the field shows it";
+            EXPECT_EQ(undo->command(undo->index() - 1) != top, row.steps == 1) << "an undo step for a taken entry";
+            if (row.steps == 1) {
+                undo->undo();
+                EXPECT_NEAR(model->getBoundingBox().min.z(), before, 1e-3) << "one undo gives the height before";
+                undo->redo();
+            }
+        }
+    });
 }
 
 // Every number field of the work area page, its side panels and support panels included, is under

@@ -124,6 +124,9 @@ TEST(KivoPlacementEntry, PositionReachesTheModelAsShownInThreeLanguages)
              group == QLatin1String(".") ? 3.5 : 3.75},
             {"a grouped number, Tab", [&] { typeInto(y, "1" + group + "234", "Tab"); },
              group == QLatin1String(".") ? 3.5 : 3.75},
+            {"a refused key in the middle", [&] { typeInto(y, "2" + sign + "x5", "Return"); },
+             group == QLatin1String(".") ? 3.5 : 3.75},
+            {"wheel", [&] { wheelUp(y); }, group == QLatin1String(".") ? 4.5 : 4.75},
         };
         for (const auto& row : rows) {
             row.enter();
