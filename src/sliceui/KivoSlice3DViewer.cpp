@@ -866,7 +866,12 @@ void KivoSlice3DViewer::climbUp(Climb& climb, double budget, const std::vector<f
         for (Rung& rung : m_rungs) {
             if (rung.valid && std::find(keep.begin(), keep.end(), rung.height) != keep.end())
                 continue;
-            copyScene(rung.buffer.get(), climb.scene.get());
+            // A climb at its last stop is started afresh before it draws again: its scene
+            // becomes the rung instead of being copied into it.
+            if (climb.stops.empty())
+                std::swap(rung.buffer, climb.scene);
+            else
+                copyScene(rung.buffer.get(), climb.scene.get());
             rung.height = stop;
             rung.valid = true;
             break;
@@ -919,7 +924,14 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
         floor = highestRungAtOrBelow(height + slack);
     }
     if (floor >= 0) {
-        copyScene(m_keptScene.get(), m_rungs[size_t(floor)].buffer.get());
+        // A rung no coming step takes is handed over to the kept scene rather than copied.
+        Rung& rung = m_rungs[size_t(floor)];
+        if (std::find(keep.begin(), keep.end(), rung.height) == keep.end()) {
+            std::swap(m_keptScene, rung.buffer);
+            rung.valid = false;
+        } else {
+            copyScene(m_keptScene.get(), rung.buffer.get());
+        }
         // A rung less than half a pixel below the cut shows it, as a kept scene that close does.
         if (height - m_rungs[size_t(floor)].height >= slack)
             drawBandInto(m_keptScene.get(), m_rungs[size_t(floor)].height);

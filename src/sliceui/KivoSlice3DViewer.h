@@ -24,7 +24,9 @@
 // the rung at (or just below) its cut and draws the band above it, if any. Two climbs, each a
 // scene drawn upward a piece a step from the rung below the ones missing, copy themselves into
 // rungs as they pass them: one to the rungs of the next few cuts, one to those of a cut sixteen
-// steps lower, so that a coarse rung is ready before a level's boundary is crossed; each sends
+// steps lower, so that a coarse rung is ready before a level's boundary is crossed (a full-size
+// copy costs a software renderer milliseconds: a rung no coming step takes is handed over to the
+// kept scene, and a climb at its last stop becomes its rung, buffer and all); each sends
 // some tens of thousands of triangles a step (KivoTriangleBands counts them beforehand), so a run
 // of steps down draws the scene in full only at its first step and then a bounded amount a step.
 // The rungs take as many buffers as 128 MB hold, at most 16; with fewer, bands grow but frames do
