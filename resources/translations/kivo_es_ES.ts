@@ -3379,6 +3379,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>KivoSliceView</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
         <source>Slice Viewer</source>
         <translation>Visor de capas</translation>
     </message>
@@ -4549,6 +4553,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>PageWidget</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
         <source>0</source>
         <translation>0</translation>
     </message>
@@ -5341,6 +5349,10 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
 </context>
 <context>
     <name>TitleUI</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
     <message>
         <source>Back</source>
         <translation>Atrás</translation>

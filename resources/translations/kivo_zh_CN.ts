@@ -3379,6 +3379,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>KivoSliceView</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
         <source>Slice Viewer</source>
         <translation>切片预览</translation>
     </message>
@@ -4549,6 +4553,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>PageWidget</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
         <source>0</source>
         <translation>0</translation>
     </message>
@@ -5341,6 +5349,10 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
 </context>
 <context>
     <name>TitleUI</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
     <message>
         <source>Back</source>
         <translation>返回</translation>
