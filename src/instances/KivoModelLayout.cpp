@@ -32,6 +32,17 @@ void KivoModelLayout::prepareRun(KivoArrangeScene scene)
     running.store(true);
 }
 
+void KivoModelLayout::takeSupportBoxes(const QHash<KivoModelInstance*, KivoBoundingBoxf>& boxes)
+{
+    if (!hasPreparedScene)
+        return;
+    for (KivoArrangeInput& input : preparedScene.items) {
+        const auto found = boxes.constFind(input.instance);
+        if (found != boxes.cend())
+            nestWithSupportBox(input, found.value());
+    }
+}
+
 void KivoModelLayout::startAutoArrange(int mode)
 {
     // A prepared run went live when it was requested; a cancel since then must stand.

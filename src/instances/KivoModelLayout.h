@@ -1,5 +1,8 @@
 #pragma once
 #include "KivoArrangeInput.h"
+#include "KivoBoundingBoxf.h"
+
+#include <QHash>
 
 #include <QObject>
 #include <QPair>
@@ -61,6 +64,17 @@ public:
     // The copy of the registry's scene a run works on; call on the registry's thread. Models
     // that share a mesh are adjacent.
     static KivoArrangeScene snapshotScene(KivoModelInstanceManager* manager);
+    // The models of the scene lifted off the plate without supports: they are nested with room
+    // for the supports they get after the arrangement (supportReach), unless the caller knows
+    // the box those supports will take and says so by takeSupportBoxes.
+    static QVector<KivoModelInstance*> awaitingSupports(const KivoArrangeScene& scene);
+    // Has the model nested with the box of its supports (world millimetres, taken with the model
+    // at its posture in `input`), so that they stay on the plate and apart with it.
+    static void nestWithSupportBox(KivoArrangeInput& input, const KivoBoundingBoxf& box);
+    // On the run's thread, after prepareRun and before startAutoArrange: the prepared models
+    // named are nested with these boxes of the supports to come instead of the room kept for
+    // them. Invalid boxes and models not in the run are ignored.
+    void takeSupportBoxes(const QHash<KivoModelInstance*, KivoBoundingBoxf>& boxes);
     // Called on the registry's thread before startAutoArrange is queued: the next run works on
     // this copy, given the spacing set now, so the worker never waits for a thread that may itself
     // be waiting for it, and the run counts as live from here on (a cancel raised before the run

@@ -35,15 +35,34 @@ void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInsta
             input.supportReach = KivoSupportSettings::of(*KivoSupportParam::Instance()).reachPastOutline();
         return;
     }
+    KivoModelLayout::nestWithSupportBox(input, box);
+}
+
+} // namespace
+
+QVector<KivoModelInstance*> KivoModelLayout::awaitingSupports(const KivoArrangeScene& scene)
+{
+    QVector<KivoModelInstance*> models;
+    for (const KivoArrangeInput& input : scene.items)
+        if (input.supportOffsets.isEmpty() && input.supportReach > 0.0 && input.instance)
+            models.append(input.instance);
+    return models;
+}
+
+void KivoModelLayout::nestWithSupportBox(KivoArrangeInput& input, const KivoBoundingBoxf& box)
+{
+    if (!box.isValid())
+        return;
+    input.supportOffsets.clear();
     for (int corner = 0; corner < 8; ++corner)
         input.supportOffsets.append(QVector3D(corner & 1 ? box.max.x() : box.min.x(),
                                               corner & 2 ? box.max.y() : box.min.y(),
                                               corner & 4 ? box.max.z() : box.min.z())
                                     - input.position);
     input.supportAttitude = input.attitude;
+    // The box is what the supports take: no further room is kept for them.
+    input.supportReach = 0.0;
 }
-
-} // namespace
 
 KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manager)
 {

@@ -6,7 +6,15 @@
 #include "KivoModelLayout.h"
 #include "KivoSupportParam.h"
 
+#include "KivoCreateSupports.h"
+#include "KivoGroup.h"
+#include "KivoProgressHandler.h"
+
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutexLocker>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 namespace {
 
@@ -23,6 +31,19 @@ KivoSupportSettings onePrintSupportSettings(KivoSupportSettings settings)
     return settings;
 }
 
+// A generation whose supports only the nesting sees: its progress is not the page's to show.
+class NestingGeneration : public KivoCreateSupports
+{
+    class Silent : public KivoProgressHandler
+    {
+    public:
+        void update(float) override {}
+    };
+
+protected:
+    KivoProgressHandler* createProgressHandler() override { return new Silent(); }
+};
+
 } // namespace
 
 KivoArrangeJob::KivoArrangeJob(KivoWorkPipeline& pipeline, bool onePrint)
@@ -30,6 +51,8 @@ KivoArrangeJob::KivoArrangeJob(KivoWorkPipeline& pipeline, bool onePrint)
     , m_mode(onePrint ? 1 : 0)
 {
 }
+
+KivoArrangeJob::~KivoArrangeJob() = default;
 
 void KivoArrangeJob::start()
 {
@@ -40,14 +63,67 @@ void KivoArrangeJob::start()
     emit pipeline().arrangementLocked(true);
     KivoModelLayout* arranger = pipeline().arranger();
     // Copied here, on the registry's thread: the run never waits for this thread.
-    arranger->prepareRun(KivoModelLayout::snapshotScene(registry()));
+    KivoArrangeScene scene = KivoModelLayout::snapshotScene(registry());
+    // Without a context the models keep the room.
+    if (!onePrint()) {
+        m_awaiting = KivoModelLayout::awaitingSupports(scene);
+        if (!m_awaiting.isEmpty() && !newGenerationContext(m_context, m_surface))
+            m_awaiting.clear();
+        m_settings = pipeline().supportSettings();
+    }
+    arranger->prepareRun(std::move(scene));
     queueProcess(arranger);
     emit pipeline().arrangementRequested(m_mode);
 }
 
 void KivoArrangeJob::process()
 {
+    if (!m_awaiting.isEmpty())
+        takePredictedSupportBoxes();
     pipeline().arranger()->startAutoArrange(m_mode);
+}
+
+void KivoArrangeJob::cancel()
+{
+    QMutexLocker lock(&m_mutex);
+    m_canceled = true;
+    if (m_predicting)
+        m_predicting->setTaskCanceled();
+}
+
+void KivoArrangeJob::takePredictedSupportBoxes()
+{
+    NestingGeneration generation;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_canceled)
+            return;
+        m_predicting = &generation;
+    }
+    QHash<KivoModelInstance*, KivoBoundingBoxf> boxes;
+    // Emitted on this thread, within createSupport.
+    QObject::connect(
+        &generation, &KivoCreateSupports::sig_addInstanceSupport, &generation,
+        [&boxes](KivoModelInstance* model, spKivoGroup group, spSupportInstanceList) {
+            if (group)
+                boxes.insert(model, group->getBoundingBox());
+        },
+        Qt::DirectConnection);
+    generation.setInstances(m_awaiting);
+    generation.setSupportSettings(m_settings);
+    generation.setContext(m_context);
+    generation.setOffscreenSurface(m_surface);
+    generation.createSupport();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_predicting = nullptr;
+    }
+    // The context lives on this thread and goes here; what the run kept in it goes with it.
+    generation.setContext({});
+    if (m_context && m_surface)
+        m_context->makeCurrent(m_surface.data());
+    m_context.reset();
+    pipeline().arranger()->takeSupportBoxes(boxes);
 }
 
 void KivoArrangeJob::progressed(int value)

@@ -44,21 +44,15 @@ void KivoGenerationJob::start()
 {
     emit pipeline().controlsTaken();
 
-    QSharedPointer<QOpenGLContext> context(new QOpenGLContext());
-    QOpenGLContext* shareWith = generationShareContext();
-    context->setFormat(shareWith->format());
-    context->setShareContext(shareWith);
-    if (!context->create()) {
+    QSharedPointer<QOpenGLContext> context;
+    QSharedPointer<QOffscreenSurface> surface;
+    if (!newGenerationContext(context, surface)) {
         // Nothing has been removed yet: the run ends here.
         rollBack(QCoreApplication::translate("KivoLayout",
                                              "Supports cannot be generated: no OpenGL context could be created for "
                                              "the generation."));
         return;
     }
-    context->moveToThread(pipeline().workerThread());
-    QSharedPointer<QOffscreenSurface> surface(new QOffscreenSurface());
-    surface->setFormat(QSurfaceFormat::defaultFormat());
-    surface->create();
 
     // The removal and the new supports go to a stack of the run's own; the undo stack takes them
     // as one step at a normal end, so a run that ends otherwise leaves it as it was (also when it

@@ -4,6 +4,8 @@
 #include "KivoSTLExport.h"
 
 #include <QMetaObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 KivoPipelineJob::KivoPipelineJob(KivoWorkPipeline& pipeline, KivoWorkPipeline::Job kind, bool onePrint)
     : m_pipeline(pipeline)
@@ -118,6 +120,24 @@ void KivoPipelineJob::clearScene()
 QOpenGLContext* KivoPipelineJob::generationShareContext()
 {
     return m_pipeline.generationShareContext();
+}
+
+bool KivoPipelineJob::newGenerationContext(QSharedPointer<QOpenGLContext>& context,
+                                           QSharedPointer<QOffscreenSurface>& surface)
+{
+    QSharedPointer<QOpenGLContext> made(new QOpenGLContext());
+    QOpenGLContext* shareWith = generationShareContext();
+    made->setFormat(shareWith->format());
+    made->setShareContext(shareWith);
+    if (!made->create())
+        return false;
+    made->moveToThread(m_pipeline.workerThread());
+    QSharedPointer<QOffscreenSurface> offscreen(new QOffscreenSurface());
+    offscreen->setFormat(QSurfaceFormat::defaultFormat());
+    offscreen->create();
+    context = std::move(made);
+    surface = std::move(offscreen);
+    return true;
 }
 
 KivoSTLExport* KivoPipelineJob::newStlExport()

@@ -14,11 +14,15 @@
 // and the earlier run ends without end().
 #include "KivoWorkPipeline.h"
 
+#include <QSharedPointer>
+
 #include <memory>
 
 struct KivoSliceRequest;
 class KivoModelLoader;
 class KivoModelRepair;
+class QOffscreenSurface;
+class QOpenGLContext;
 
 class KivoPipelineJob : public std::enable_shared_from_this<KivoPipelineJob>
 {
@@ -79,6 +83,10 @@ protected:
     KivoSliceRequest sliceRequest() const;
     // The context a generation's context shares with (see setShareContextSource).
     QOpenGLContext* generationShareContext();
+    // GUI thread: a context for a generation run, sharing with generationShareContext and moved
+    // to the worker thread, and the off-screen surface it draws on; false (and both left alone)
+    // when the context cannot be created.
+    bool newGenerationContext(QSharedPointer<QOpenGLContext>& context, QSharedPointer<QOffscreenSurface>& surface);
 
 private:
     KivoWorkPipeline& m_pipeline;
