@@ -133,26 +133,6 @@ private:
     QOpenGLShaderProgram m_program;
 };
 
-// The support panel's defaults as the panel proposes them: the generation's value, which the
-// run is handed (the panels' store is never read by generation).
-KivoSupportSettings panelDefaults()
-{
-    KivoSupportSettings settings;
-    settings.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
-    settings.hasConn = true;
-    settings.internalSupport = true;
-    settings.pointSpace = 4.8f;
-    settings.bodyRadius = 1.0f;
-    settings.headLength = 3.0f;
-    settings.touchPointRadius = 0.5f;
-    settings.touchHeadRate = 0.8f;
-    settings.footHeight = 1.0f;
-    settings.tiltAngle = 0.0f;
-    settings.shape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
-    settings.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
-    return settings;
-}
-
 using KivoTest::GenerationCheckDetail::Triangle;
 
 void appendTriangles(QByteArray& out, quint32& count, const std::vector<Triangle>& triangles)
@@ -214,7 +194,7 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     KivoModelInstance& model = *loaded;
     KivoTest::placeForPrinting(model, options.size, options.lift);
     // Refused as the application refuses a proposal it cannot run.
-    const KivoSupportSettings settings = panelDefaults();
+    const KivoSupportSettings settings = KivoSupportSettings::panelDefaults();
     if (!settings.error().isEmpty()) {
         std::printf("%s: settings refused: %s\n", qPrintable(path), qPrintable(settings.error()));
         return 1;
@@ -684,7 +664,7 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--contacts") == 0) {
         QGuiApplication app(argc, argv);
         return contacts(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                        QString::fromLocal8Bit(argv[4]), panelDefaults().pointSpace);
+                        QString::fromLocal8Bit(argv[4]), KivoSupportSettings::panelDefaults().pointSpace);
     }
     if (argc == 3 && std::strcmp(argv[1], "--open-scan") == 0) {
         QCoreApplication app(argc, argv);

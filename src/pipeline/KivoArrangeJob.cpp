@@ -18,16 +18,18 @@
 
 namespace {
 
-// The fixed support parameters of a one-click print over those in use; they stay after the run.
+// The fixed support parameters of a one-click print, the panel's defaults for the sizes and the
+// base, over those in use; they stay after the run.
 KivoSupportSettings onePrintSupportSettings(KivoSupportSettings settings)
 {
-    settings.pointSpace = 4.8f;
-    settings.bodyRadius = 1.0f;
-    settings.touchHeadRate = 0.8f;
-    settings.touchPointRadius = 0.5f;
-    settings.headLength = 3.0f;
-    settings.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
-    settings.footHeight = 1.0f;
+    const KivoSupportSettings fixed = KivoSupportSettings::panelDefaults();
+    settings.pointSpace = fixed.pointSpace;
+    settings.bodyRadius = fixed.bodyRadius;
+    settings.touchHeadRate = fixed.touchHeadRate;
+    settings.touchPointRadius = fixed.touchPointRadius;
+    settings.headLength = fixed.headLength;
+    settings.baseStyle = fixed.baseStyle;
+    settings.footHeight = fixed.footHeight;
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "KivoDoubleSpinBox.h"
 #include "KivoNumberFieldGuard.h"
+#include "KivoSupportSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,10 +236,10 @@ void KivoGeneralSupportUI::buildForm()
     switches->setObjectName(QStringLiteral("horizontalLayout_Internal"));
     m_pCBInternalSupport = new QCheckBox(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Internal")));
     m_pCBInternalSupport->setObjectName(QStringLiteral("m_pCBInternalSupport"));
-    m_pCBInternalSupport->setChecked(true);
+    m_pCBInternalSupport->setChecked(KivoSupportSettings::panelDefaults().internalSupport);
     m_connection = new QCheckBox(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Connection")));
     m_connection->setObjectName(QStringLiteral("m_connection"));
-    m_connection->setChecked(true);
+    m_connection->setChecked(KivoSupportSettings::panelDefaults().hasConn);
     switches->addWidget(m_pCBInternalSupport);
     switches->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     switches->addWidget(m_connection);
@@ -329,32 +330,41 @@ void KivoGeneralSupportUI::readOrInitParasFromReg()
         return ok && known(v) ? v : fallback;
     };
     KivoSupportParam* param = KivoSupportParam::Instance();
-    param->setSupportPointSpace(float(number(QStringLiteral("spacing"), 4.8, m_Space)), false);
-    param->setSupportBodyRadius(float(number(QStringLiteral("diameter"), 2, m_Diamete)) * 0.5f, false);
-    param->setSupportHeadLength(float(number(QStringLiteral("lengthOfHead"), 3.0, m_HeadLength)), false);
-    param->setSupportTouchPointRadius(float(number(QStringLiteral("touchPiontSize"), 1.0, m_TouchPointSize)) * 0.5f,
-                                      false);
+    const KivoSupportSettings fallback = KivoSupportSettings::panelDefaults();
+    param->setSupportPointSpace(float(number(QStringLiteral("spacing"), double(fallback.pointSpace), m_Space)), false);
+    // The panel shows diameters where the store keeps radii.
+    param->setSupportBodyRadius(
+        float(number(QStringLiteral("diameter"), 2.0 * double(fallback.bodyRadius), m_Diamete)) * 0.5f, false);
+    param->setSupportHeadLength(
+        float(number(QStringLiteral("lengthOfHead"), double(fallback.headLength), m_HeadLength)), false);
+    param->setSupportTouchPointRadius(
+        float(number(QStringLiteral("touchPiontSize"), 2.0 * double(fallback.touchPointRadius), m_TouchPointSize))
+            * 0.5f,
+        false);
     param->setSupportStyle(
         KivoSupportParam::SupportStructure(choice(
-            QStringLiteral("pattern"), 0,
+            QStringLiteral("pattern"), int(fallback.structure),
             [param](int v) { return !param->supportStyleString(KivoSupportParam::SupportStructure(v)).isEmpty(); })),
         false);
-    param->setSupportShape(KivoSupportParam::SupportShape(choice(QStringLiteral("shape"), 1, [param](int v) {
-        return v == KivoSupportParam::SUPPORT_SHAPE_PLUS || v == KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
-    })));
+    param->setSupportShape(
+        KivoSupportParam::SupportShape(choice(QStringLiteral("shape"), int(fallback.shape), [param](int v) {
+            return v == KivoSupportParam::SUPPORT_SHAPE_PLUS || v == KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
+        })));
     // The head type offers the ratios of its items only: a stored ratio between two is taken as
     // the nearest, so the item shown is the ratio in use.
     bool rateOk = false;
-    double rate = value(QStringLiteral("headRatio"), 0.8).toDouble(&rateOk);
+    double rate = value(QStringLiteral("headRatio"), double(fallback.touchHeadRate)).toDouble(&rateOk);
     if (!rateOk || !std::isfinite(rate))
-        rate = 0.8;
+        rate = double(fallback.touchHeadRate);
     param->setCurrentTouchHeadRate(float(m_HeadType->itemData(nearestItem(m_HeadType, rate)).toDouble()), false);
-    param->setBaseStyle(KivoSupportParam::BaseStyle(choice(QStringLiteral("raftType"), 4, [param](int v) {
-        return !param->trayStyleString(KivoSupportParam::BaseStyle(v)).isEmpty();
-    })));
-    param->setFootHeight(float(number(QStringLiteral("raftThickness"), 1.0, m_BaseThickness)), false);
+    param->setBaseStyle(
+        KivoSupportParam::BaseStyle(choice(QStringLiteral("raftType"), int(fallback.baseStyle), [param](int v) {
+            return !param->trayStyleString(KivoSupportParam::BaseStyle(v)).isEmpty();
+        })));
+    param->setFootHeight(float(number(QStringLiteral("raftThickness"), double(fallback.footHeight), m_BaseThickness)),
+                         false);
     // Settings files give text back; toDouble keeps a fractional angle such as 7.5.
-    param->setTiltAngle(float(number(QStringLiteral("tiltAngle"), 0, m_TitleAngle)), false);
+    param->setTiltAngle(float(number(QStringLiteral("tiltAngle"), double(fallback.tiltAngle), m_TitleAngle)), false);
     settings.endGroup();
 }
 

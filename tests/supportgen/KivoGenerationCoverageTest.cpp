@@ -32,28 +32,10 @@ using namespace GenerationTest;
 
 namespace {
 
-// The support panel's defaults.
-KivoSupportSettings panelDefaults()
-{
-    KivoSupportSettings s;
-    s.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
-    s.hasConn = true;
-    s.internalSupport = true;
-    s.pointSpace = 4.8f;
-    s.bodyRadius = 1.0f;
-    s.headLength = 3.0f;
-    s.touchPointRadius = 0.5f;
-    s.touchHeadRate = 0.8f;
-    s.footHeight = 1.0f;
-    s.tiltAngle = 0.0f;
-    s.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
-    return s;
-}
-
 class GenerationCoverageTest : public KivoTest::GLTest
 {
 protected:
-    GenerationParams params{panelDefaults()};
+    GenerationParams params{KivoSupportSettings::panelDefaults()};
 };
 
 // A whole generation on the model into `s`, on the application's choice of threads (the
@@ -106,7 +88,7 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
 {
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
-    s.setSupportSettings(panelDefaults());
+    s.setSupportSettings(KivoSupportSettings::panelDefaults());
     const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
 
     const float spacing = 4.8f;

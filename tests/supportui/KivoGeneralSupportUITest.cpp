@@ -3,6 +3,7 @@
 #include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
+#include "KivoSupportSettings.h"
 #include "SupportManagerFixtures.h"
 
 #include <QAbstractSpinBox>
@@ -69,6 +70,8 @@ TEST_F(GeneralSupportUITest, FirstRunWritesAndShowsTheDefaults)
     EXPECT_FLOAT_EQ(params.p->supportBodyRadius(), 1.0f);
     EXPECT_FLOAT_EQ(params.p->supportTouchPointRadius(), 0.5f);
     EXPECT_EQ(params.p->baseStyle(), KivoSupportParam::BASE_STYLE_FULL);
+    EXPECT_TRUE(KivoSupportSettings::of(*params.p) == KivoSupportSettings::panelDefaults())
+        << "what a one-click print, the benches and the tests take for the panel's defaults";
 }
 
 TEST_F(GeneralSupportUITest, GenerateSignalsThenSavesAndATiltOfSevenAndAHalfComesBack)

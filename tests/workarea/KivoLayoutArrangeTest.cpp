@@ -12,6 +12,8 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoTextButton.h"
+#include "KivoWorkPipeline.h"
+#include "SupportSnapshot.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -93,7 +95,8 @@ TEST(KivoLayoutArrange, AutoArrangeKeepsExistingSupportsOnThePlate)
 }
 
 // The one-click run arranges first and generates after: the arrangement leaves room for the
-// supports to come.
+// supports to come. It generates them with the panel's default sizes and base over the values in
+// use, whose switches it keeps.
 TEST(KivoLayoutArrange, AOneClickRunLeavesTheSupportsItGeneratesOnThePlate)
 {
     // The run turns each model by a clock-seeded 10 to 39 degrees; at the widest turns these two
@@ -107,12 +110,27 @@ TEST(KivoLayoutArrange, AOneClickRunLeavesTheSupportsItGeneratesOnThePlate)
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
     JobsFixture f;
     loadTwoLiftedBoxes(f, kSupportedBox);
+    KivoSupportSettings inUse = f.page->pipeline()->supportSettings();
+    inUse.touchPointRadius = 0.6f;
+    inUse.headLength = 2.5f;
+    inUse.hasConn = false;
+    ASSERT_EQ(f.page->pipeline()->setSupportSettings(inUse).toStdString(), "");
     QPushButton* quickPrint = f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK");
     ASSERT_NE(quickPrint, nullptr);
     quickPrint->click();
     ASSERT_TRUE(f.waitForJob(240000));
-    for (KivoModelInstance* m : f.registry()->getAllInstances())
+    const KivoSupportSettings defaults = KivoSupportSettings::panelDefaults();
+    for (KivoModelInstance* m : f.registry()->getAllInstances()) {
         EXPECT_FALSE(f.supports(m)->isEmpty()) << "the run generated supports";
+        const SupportSnapshot::GeneratedSizes sizes = SupportSnapshot::generatedSizes(f.supports(m));
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes.touchRadii),
+                  SupportSnapshot::number(defaults.touchPointRadius).toStdString())
+            << "touch radii";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes.headLengths),
+                  SupportSnapshot::number(defaults.headLength).toStdString())
+            << "head lengths";
+    }
+    EXPECT_FALSE(f.page->pipeline()->supportSettings().hasConn) << "the switches in use stay";
     EXPECT_TRUE(warnings(*f.prompts).isEmpty()) << qPrintable(warnings(*f.prompts).join(' '));
     EXPECT_EQ(f.page->volumeReport().toStdString(), "");
 }

@@ -22,6 +22,24 @@ QString outOfRange(const char* what, float low, float high)
 
 } // namespace
 
+KivoSupportSettings KivoSupportSettings::panelDefaults()
+{
+    KivoSupportSettings s;
+    s.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
+    s.shape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
+    s.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    s.touchHeadRate = 0.8f;
+    s.pointSpace = 4.8f;
+    s.touchPointRadius = 0.5f;
+    s.headLength = 3.0f;
+    s.bodyRadius = 1.0f;
+    s.tiltAngle = 0.0f;
+    s.footHeight = 1.0f;
+    s.hasConn = true;
+    s.internalSupport = true;
+    return s;
+}
+
 KivoSupportSettings KivoSupportSettings::of(const KivoSupportParam& store)
 {
     KivoSupportSettings s;

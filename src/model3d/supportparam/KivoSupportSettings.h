@@ -27,6 +27,10 @@ struct KivoSupportSettings
     bool hasConn = true;         // struts between neighbouring supports
     bool internalSupport = true; // supports may stand on the model
 
+    // The values the support panel starts from when the user has set none (a tree of plus-shaped
+    // supports 2 mm thick, 4.8 mm apart, on a full base 1 mm thick): what a one-click print fixes,
+    // and what a bench or a test generates with to measure what the user gets.
+    static KivoSupportSettings panelDefaults();
     // The generation parameters the store holds now; call it on the store's (the GUI) thread.
     static KivoSupportSettings of(const KivoSupportParam& store);
     // Writes these values into the store without telling its delegates; GUI thread.
