@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
@@ -33,17 +32,39 @@ KivoSupportSettings onePrintSupportSettings(KivoSupportSettings settings)
     return settings;
 }
 
-// A generation whose supports only the nesting sees: its progress is not the page's to show.
+// A generation whose supports only the nesting sees. Its progress is not the page's to show; its
+// reports are where it hears that the arrangement was cancelled (the page cancels the arranger
+// alone), so that it stops at its next step.
 class NestingGeneration : public KivoCreateSupports
 {
-    class Silent : public KivoProgressHandler
+public:
+    explicit NestingGeneration(const KivoModelLayout& arranger)
+        : m_arranger(arranger)
     {
-    public:
-        void update(float) override {}
-    };
+    }
 
 protected:
-    KivoProgressHandler* createProgressHandler() override { return new Silent(); }
+    KivoProgressHandler* createProgressHandler() override { return new Progress(*this); }
+
+private:
+    class Progress : public KivoProgressHandler
+    {
+    public:
+        explicit Progress(NestingGeneration& run)
+            : m_run(run)
+        {
+        }
+        void update(float) override
+        {
+            if (m_run.m_arranger.stopCondition())
+                m_run.setTaskCanceled();
+        }
+
+    private:
+        NestingGeneration& m_run;
+    };
+
+    const KivoModelLayout& m_arranger;
 };
 
 } // namespace
@@ -85,23 +106,12 @@ void KivoArrangeJob::process()
     pipeline().arranger()->startAutoArrange(m_mode);
 }
 
-void KivoArrangeJob::cancel()
-{
-    QMutexLocker lock(&m_mutex);
-    m_canceled = true;
-    if (m_predicting)
-        m_predicting->setTaskCanceled();
-}
-
 void KivoArrangeJob::takePredictedSupportBoxes()
 {
-    NestingGeneration generation;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_canceled)
-            return;
-        m_predicting = &generation;
-    }
+    KivoModelLayout* arranger = pipeline().arranger();
+    NestingGeneration generation(*arranger);
+    if (arranger->stopCondition())
+        generation.setTaskCanceled();
     QHash<KivoModelInstance*, KivoBoundingBoxf> boxes;
     // Emitted on this thread, within createSupport.
     QObject::connect(
@@ -116,16 +126,13 @@ void KivoArrangeJob::takePredictedSupportBoxes()
     generation.setContext(m_context);
     generation.setOffscreenSurface(m_surface);
     generation.createSupport();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_predicting = nullptr;
-    }
     // The context lives on this thread and goes here; what the run kept in it goes with it.
     generation.setContext({});
     if (m_context && m_surface)
         m_context->makeCurrent(m_surface.data());
     m_context.reset();
-    pipeline().arranger()->takeSupportBoxes(boxes);
+    // A cancelled run gives boxes for some models at most; the arrangement stops at once anyway.
+    arranger->takeSupportBoxes(boxes);
 }
 
 void KivoArrangeJob::progressed(int value)

@@ -16,10 +16,8 @@
 #include "KivoPipelineJob.h"
 #include "KivoSupportSettings.h"
 
-#include <QMutex>
 #include <QVector>
 
-class KivoCreateSupports;
 class KivoModelInstance;
 
 class KivoArrangeJob : public KivoPipelineJob
@@ -30,7 +28,6 @@ public:
 
     void start() override;
     void process() override;
-    void cancel() override;
 
     // The arranger's progress in percent; 100 ends the run.
     void progressed(int value);
@@ -49,8 +46,4 @@ private:
     KivoSupportSettings m_settings;
     QSharedPointer<QOpenGLContext> m_context;
     QSharedPointer<QOffscreenSurface> m_surface;
-    // The generation under way for the nesting, so that a cancel reaches it; guarded by m_mutex.
-    QMutex m_mutex;
-    KivoCreateSupports* m_predicting = nullptr;
-    bool m_canceled = false;
 };

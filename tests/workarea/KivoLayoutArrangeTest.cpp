@@ -6,6 +6,7 @@
 #include "KivoGroup.h"
 #include "KivoInstanceRedirection.h"
 #include "KivoLayoutTestSupport.h"
+#include "KivoModelInstance.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
@@ -15,9 +16,11 @@
 #include "KivoWorkPipeline.h"
 #include "SupportSnapshot.h"
 
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUndoStack>
 
 using namespace KivoTest;
 
@@ -133,6 +136,39 @@ TEST(KivoLayoutArrange, AOneClickRunLeavesTheSupportsItGeneratesOnThePlate)
     EXPECT_FALSE(f.page->pipeline()->supportSettings().hasConn) << "the switches in use stay";
     EXPECT_TRUE(warnings(*f.prompts).isEmpty()) << qPrintable(warnings(*f.prompts).join(' '));
     EXPECT_EQ(f.page->volumeReport().toStdString(), "");
+}
+
+// Lifted models without supports are nested with the box of supports generated for the nesting
+// only: the scene gets none of them, and a cancel, also one while they are being generated,
+// leaves every model where it stood.
+TEST(KivoLayoutArrange, ArrangingLiftedModelsAddsNoSupportsAndACancelMovesNothing)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    for (const bool cancel : {false, true}) {
+        const char* run = cancel ? "cancelled" : "to its end";
+        JobsFixture f;
+        loadTwoLiftedBoxes(f, QVector3D(20, 15, 6));
+        QMap<KivoModelInstance*, QVector3D> before;
+        for (KivoModelInstance* m : f.registry()->getAllInstances())
+            before.insert(m, m->getPosition());
+        KivoTextButton* arrange = f.page->positionWin()->arrangeButton();
+        const int steps = f.page->undoStack()->index();
+        arrange->click();
+        if (cancel) {
+            ASSERT_EQ(arrange->text(), QStringLiteral("Cancel Arrange"));
+            arrange->click();
+        }
+        ASSERT_TRUE(f.waitForJob(120000)) << run;
+        int moved = 0;
+        for (KivoModelInstance* m : f.registry()->getAllInstances()) {
+            EXPECT_TRUE(f.supports(m)->isEmpty()) << run;
+            moved += m->getPosition() != before.value(m) ? 1 : 0;
+        }
+        EXPECT_EQ(moved, cancel ? 0 : 2) << run;
+        if (!cancel)
+            EXPECT_EQ(f.page->undoStack()->index(), steps + 1) << "the arrangement is one step";
+        EXPECT_EQ(arrange->text(), QStringLiteral("Auto Arrange")) << run;
+    }
 }
 
 namespace {
