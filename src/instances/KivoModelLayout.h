@@ -38,7 +38,7 @@ class KivoModelLayout : public QObject
 public:
     // A one-click run arranges first and generates its supports after, with fixed parameters (a
     // full base among them): the base reaches this far past the model's outline at most (mm), so
-    // each model is nested with that much room around it; so is a lifted model without supports.
+    // each model is nested with that much room around it.
     static constexpr double oneClickSupportReach = 3.0;
 
     explicit KivoModelLayout(QObject* parent = nullptr);

@@ -30,7 +30,7 @@ void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInsta
     if (!box.isValid()) {
         // A model lifted off the plate without supports yet gets them after the arrangement, as
         // the support panel sets them now: it is nested with the room their feet and base will
-        // take past its outline.
+        // take past its outline at most, unless the run is given the box they take.
         if (instance && instance->getBoundingBox().min.z() > kLiftedAbovePlate)
             input.supportReach = KivoSupportSettings::of(*KivoSupportParam::Instance()).reachPastOutline();
         return;
