@@ -12,11 +12,12 @@
 // upward and downward, by setting the slider's value and by its arrow keys, on its 3D and its 2D
 // page until each layer is painted, on the 3D page until a frame drawn after it is on screen
 // (BM_PreviewStep: mean, median and 95th percentile per step, by arrow, page key or the slider's
-// value set, the model triangles a step sent, the part of a step spent painting
-// the page, how often a step drew the models, the growth of resident memory over the steps, the
-// growth per step over the second half of them (a page that keeps something per step shows there;
-// a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started
-// once before the cases, as the work view has started it when the preview opens).
+// value set, from the first layer's frame on, the model triangles a step sent, the part of a step
+// spent painting the page, how often a step drew the models, the growth of resident memory over
+// the steps, the growth per step over the second half of them (a page that keeps something per
+// step shows there; a bounded cache filled in the first steps does not) and the process's peak;
+// OpenGL is started once before the cases, as the work view has started it when the preview
+// opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
 // platform. Settings and jobs go to a scratch home, never the user's.
@@ -417,11 +418,19 @@ void BM_PreviewStep(benchmark::State& state)
         state.SkipWithError("the first layer was not shown");
         return;
     }
-    const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
-    const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     int swaps = 0;
     if (page3D)
         QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
+    // The first layer's frame is the dialog opening, not a step: the steps start once it is on
+    // screen.
+    const int swapsBefore = swaps;
+    page->repaint();
+    if (page3D && !QTest::qWaitFor([&] { return swaps != swapsBefore; }, 60000)) {
+        state.SkipWithError("the first layer's frame was not shown");
+        return;
+    }
+    const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
+    const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     std::vector<double> steps;
     double painting = 0.0;
     QElapsedTimer timer;
