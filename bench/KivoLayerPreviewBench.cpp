@@ -12,11 +12,12 @@
 // upward and downward, by setting the slider's value and by its arrow keys, on its 3D and its 2D
 // page until each layer is painted, on the 3D page until a frame drawn after it is on screen
 // (BM_PreviewStep: mean, median and 95th percentile per step, by arrow, page key or the slider's
-// value set, the model triangles a step sent, the part of a step spent painting
-// the page, how often a step drew the models, the growth of resident memory over the steps, the
-// growth per step over the second half of them (a page that keeps something per step shows there;
-// a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started
-// once before the cases, as the work view has started it when the preview opens).
+// value set, from the first layer's frame on, the model triangles a step sent, the part of a step
+// spent painting the page, how often a step drew the models, the growth of resident memory over
+// the steps, the growth per step over the second half of them (a page that keeps something per
+// step shows there; a bounded cache filled in the first steps does not) and the process's peak;
+// OpenGL is started once before the cases, as the work view has started it when the preview
+// opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
 // platform. Settings and jobs go to a scratch home, never the user's.
@@ -33,6 +34,7 @@
 #include "KivoSlice3DViewer.h"
 #include "KivoSliceLayer.h"
 #include "KivoSliceView.h"
+#include "KivoSliderHandle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -354,7 +357,9 @@ double percentile(std::vector<double> values, double p)
 // has painted it. range(0): 0 the scan's package, 1 the prisms' contour file, 2 the large
 // sphere's package; range(1): 1 the 3D page (where the dialog opens), 0 the 2D page; range(2): 0
 // upward, 1 downward; range(3): 0 the slider's value set, 1 the Up or Down arrow key pressed on
-// the slider, as a user steps, 2 PageUp or PageDown pressed on it (a page of layers a step).
+// the slider, as a user steps, 2 PageUp or PageDown pressed on it (a page of layers a step), 3 its
+// handle dragged with the mouse a pixel at a time, each move that changes the layer a step (a
+// pixel may span more than one).
 // Upward stepping starts at the first layer above a fifth of the job, where the model's section
 // is large; downward stepping walks the same layers from the top of that stretch, so the two
 // directions show the same sections in opposite orders.
@@ -362,8 +367,9 @@ void BM_PreviewStep(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const bool down = state.range(2) == 1;
-    const bool keys = state.range(3) != 0;
     const bool pages = state.range(3) == 2;
+    const bool keys = state.range(3) == 1 || pages;
+    const bool drag = state.range(3) == 3;
     PreviewJob& job = previewJob(kind);
     if (!job.ok) {
         state.SkipWithError("the job could not be made");
@@ -407,6 +413,9 @@ void BM_PreviewStep(benchmark::State& state)
     const int keyStep = pages ? view.slider()->pageStep() : 1;
     if (down && pages)
         n = std::min(layers, layers / 5 + 1 + keyStep * int(state.max_iterations));
+    // A pixel of the handle's travel may span two layers: room for twice the steps.
+    if (down && drag)
+        n = std::min(layers, layers / 5 + 1 + 2 * int(state.max_iterations));
     if (keys
         && (down ? n - keyStep * int(state.max_iterations) < 1 : n + keyStep * int(state.max_iterations) > layers)) {
         state.SkipWithError("the keys would stop at the slider's end");
@@ -417,11 +426,29 @@ void BM_PreviewStep(benchmark::State& state)
         state.SkipWithError("the first layer was not shown");
         return;
     }
-    const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
-    const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     int swaps = 0;
     if (page3D)
         QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
+    // The first layer's frame is the dialog opening, not a step: the steps start once it is on
+    // screen.
+    const int swapsBefore = swaps;
+    page->repaint();
+    if (page3D && !QTest::qWaitFor([&] { return swaps != swapsBefore; }, 60000)) {
+        state.SkipWithError("the first layer's frame was not shown");
+        return;
+    }
+    QSlider* slider = view.slider();
+    QPoint mouse = KivoTest::sliderHandleCentre(slider);
+    if (drag) {
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, mouse);
+        if (!slider->isSliderDown()) {
+            state.SkipWithError("the press missed the slider's handle");
+            return;
+        }
+    }
+    const int firstLayer = n;
+    const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
+    const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     std::vector<double> steps;
     double painting = 0.0;
     QElapsedTimer timer;
@@ -436,6 +463,23 @@ void BM_PreviewStep(benchmark::State& state)
             QTest::keyClick(view.slider(),
                             pages ? (down ? Qt::Key_PageDown : Qt::Key_PageUp) : (down ? Qt::Key_Down : Qt::Key_Up));
             n = view.slider()->value();
+        } else if (drag) {
+            const int from = slider->value();
+            const int towardsMore = slider->orientation() == Qt::Vertical ? -1 : 1;
+            const QPoint pixel = slider->orientation() == Qt::Vertical ? QPoint(0, 1) : QPoint(1, 0);
+            for (int moved = 0; slider->value() == from && moved < 50; ++moved) {
+                mouse += (down ? -towardsMore : towardsMore) * pixel;
+                // A move with the button held, as the window system delivers it (QTest's moves
+                // carry no button).
+                QMouseEvent move(QEvent::MouseMove, mouse, slider->mapToGlobal(mouse), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(slider, &move);
+            }
+            if (slider->value() == from) {
+                state.SkipWithError("dragging the handle did not move the slider");
+                return;
+            }
+            n = slider->value();
         } else {
             n = down ? (n > 1 ? n - 1 : layers) : n % layers + 1;
             view.slider()->setValue(n);
@@ -452,6 +496,10 @@ void BM_PreviewStep(benchmark::State& state)
         steps.push_back(timer.nsecsElapsed() / 1e6);
         painting += (timer.nsecsElapsed() - shown) / 1e6;
     }
+    if (drag)
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, mouse);
+    // Layers a step moved: a page key's ten, a drag's pixel one or more.
+    state.counters["layers_per_step"] = std::abs(n - firstLayer) / double(steps.size());
     state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
     state.counters["p50_ms"] = percentile(steps, 0.5);
     state.counters["p95_ms"] = percentile(steps, 0.95);
@@ -482,6 +530,7 @@ void BM_PreviewStep(benchmark::State& state)
                        .arg(down ? "down" : "up")
                        .arg(pages      ? "page key"
                                 : keys ? "arrow key"
+                                : drag ? "mouse drag"
                                        : "setValue")
                        .toStdString());
 }
@@ -509,6 +558,8 @@ BENCHMARK(BM_PreviewStep)
     ->Args({0, 1, 1, 1})
     ->Args({2, 1, 0, 1})
     ->Args({2, 1, 1, 1})
+    ->Args({2, 1, 0, 3})
+    ->Args({2, 1, 1, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 // PageUp and PageDown on the large sphere's 3D page: ten layers a step, as many steps as its

@@ -38,6 +38,12 @@ void KivoLayerCache::setLayerCount(int count)
     resetLocked();
 }
 
+void KivoLayerCache::setPageStride(int stride)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pageStride = std::abs(stride);
+}
+
 void KivoLayerCache::resetLocked()
 {
     ++m_generation;
@@ -57,10 +63,14 @@ bool KivoLayerCache::layer(int n, Layer* layer)
     // A new reader forgets the current layer, not which way the user is going.
     // A stride of up to a page of layers taken twice running is kept too: PageUp and PageDown
     // then find the layers they step to read ahead as the arrows do. Any other jump is a drag or
-    // a single move, whose next stop no one knows, and reads ahead by single layers.
+    // a single move, whose next stop no one knows, and reads ahead by single layers. A move by
+    // the page keys' stride needs no second: waiting for it left the second page step's layer
+    // unread, the slowest step of a run of them.
     if (m_current != 0 && n != m_current) {
         const int delta = n - m_current;
-        m_step = delta == m_lastDelta && std::abs(delta) <= kLongestStride ? delta : (delta > 0 ? 1 : -1);
+        const bool stride =
+            std::abs(delta) <= kLongestStride && (delta == m_lastDelta || std::abs(delta) == m_pageStride);
+        m_step = stride ? delta : (delta > 0 ? 1 : -1);
         m_lastDelta = delta;
     }
     const int step = m_step;

@@ -73,6 +73,8 @@ public:
     void setReader(Reader reader);
     // Layers beyond the count are not prefetched; 0 means unknown.
     void setLayerCount(int count);
+    // The stride of the owner's page keys (0: none): the first move by it reads ahead by pages.
+    void setPageStride(int stride);
 
     // True with layer n when it is read; otherwise false, and layerReady(n) follows once it is.
     bool layer(int n, Layer* layer);
@@ -100,6 +102,7 @@ private:
     int m_step = 1;
     // The last move between two layers asked for.
     int m_lastDelta = 0;
+    int m_pageStride = 0;
     // The current layer and those it reads ahead, kept first when the cache is full.
     std::vector<int> m_window;
     std::deque<int> m_wanted;

@@ -62,10 +62,16 @@ constexpr float kGridPoints = 256.0f;
 constexpr qint64 kLadderBytes = 128ll << 20;
 // The rungs kept ready: those of the next cuts, this many steps, and of a cut this far down.
 constexpr int kNearSteps = 3;
-constexpr float kFarSteps = 16.0f;
-// The triangles each of the two climbs sends a step (a software renderer pays some 50 ms for a
-// million); but every step climbs at least a spacing.
-constexpr double kClimbTriangles = 40000.0;
+constexpr int kFarSteps = 16;
+// The far climb makes the rungs of the levels whose points lie at least this many steps apart,
+// for every cut between the near ones and the far one: kept until the steps reach them.
+constexpr float kCoarseSteps = 4.0f;
+// The triangles a step down sends, its band and the two climbs together (a software renderer pays
+// some 50 ms for a million). The near climb takes half; the far climb takes what the band and the
+// near climb left, so that a band does not add to a step. Each climbs at least a spacing a step
+// all the same: a climb that waits falls behind the steps, and they then start from lower rungs
+// with longer bands. A climb without an index is priced at a quarter of this a spacing.
+constexpr double kStepTriangles = 80000.0;
 // How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
 constexpr float kKeptSlackPixels = 0.5f;
 
@@ -745,7 +751,7 @@ float KivoSlice3DViewer::mmPerPixel() const
     return m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
 }
 
-std::vector<float> KivoSlice3DViewer::rungsFor(float x) const
+std::vector<float> KivoSlice3DViewer::rungsFor(float x, int fromLevel) const
 {
     std::vector<float> heights;
     if (!(m_ladderSpacing > 0.0f))
@@ -758,17 +764,17 @@ std::vector<float> KivoSlice3DViewer::rungsFor(float x) const
         const float at = m_ladderTop - float((first + grid - 1) / grid * grid) * m_ladderSpacing;
         if (!(at > 0.0f))
             break;
-        if (heights.empty() || at < heights.back())
+        if (level >= fromLevel && (heights.empty() || at < heights.back()))
             heights.push_back(at);
     }
     return heights;
 }
 
-std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
+std::vector<float> KivoSlice3DViewer::rungsAhead(float height, float step, int first, int last, int fromLevel) const
 {
     std::vector<float> heights;
-    for (int k = 1; k <= kNearSteps; ++k) {
-        for (const float at : rungsFor(height - float(k) * step)) {
+    for (int k = first; k <= last; ++k) {
+        for (const float at : rungsFor(height - float(k) * step, fromLevel)) {
             if (std::find(heights.begin(), heights.end(), at) == heights.end())
                 heights.push_back(at);
         }
@@ -776,9 +782,17 @@ std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
     return heights;
 }
 
+std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
+{
+    return rungsAhead(height, step, 1, kNearSteps, 0);
+}
+
 std::vector<float> KivoSlice3DViewer::farRungs(float height, float step) const
 {
-    return rungsFor(height - kFarSteps * step);
+    // Only the levels whose points lie a few steps apart or more: the finer rungs of the cuts
+    // ahead change every step or two, and the near climb makes them as the steps come.
+    const int coarse = int(std::ceil(std::log2(std::max(1.0f, kCoarseSteps * step / m_ladderSpacing))));
+    return rungsAhead(height, step, kNearSteps + 1, kFarSteps, coarse);
 }
 
 int KivoSlice3DViewer::rungAt(float height) const
@@ -832,7 +846,7 @@ void KivoSlice3DViewer::climbUp(Climb& climb, double budget, const std::vector<f
     // grid spacings times a share of the budget.
     const auto cost = [&](float to) {
         const long long count = m_drawsByHeight ? m_bands->trianglesIn(climb.climbed - overlap, to) : -1;
-        return count >= 0 ? double(count) : double(to - climb.climbed) / m_ladderSpacing * kClimbTriangles / 2.0;
+        return count >= 0 ? double(count) : double(to - climb.climbed) / m_ladderSpacing * kStepTriangles / 4.0;
     };
     bool climbed = false;
     while (!climb.stops.empty()) {
@@ -923,6 +937,7 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
         }
         floor = highestRungAtOrBelow(height + slack);
     }
+    const long long before = modelTrianglesDrawn();
     if (floor >= 0) {
         // A rung no coming step takes is handed over to the kept scene rather than copied.
         Rung& rung = m_rungs[size_t(floor)];
@@ -939,13 +954,14 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
         drawFullInto(m_keptScene.get());
     }
     // The next cuts' rungs, and those of a cut farther down so that a coarse rung is ready before
-    // a level's boundary is crossed, each climb within its budget of triangles.
+    // a level's boundary is crossed, within what the step has left to send.
     if (m_nearClimb.stops.empty())
         planClimb(m_nearClimb, nearby);
     if (!m_nearClimb.stops.empty())
-        climbUp(m_nearClimb, kClimbTriangles, keep);
+        climbUp(m_nearClimb, kStepTriangles / 2.0, keep);
+    const double left = kStepTriangles - double(modelTrianglesDrawn() - before);
     if (!m_farClimb.stops.empty() || planClimb(m_farClimb, farther))
-        climbUp(m_farClimb, kClimbTriangles, keep);
+        climbUp(m_farClimb, std::max(0.0, left), keep);
     return true;
 }
 

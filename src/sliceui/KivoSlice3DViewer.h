@@ -23,12 +23,14 @@
 // cut's rung on level l is the highest point at or below it of every 2^l-th). A step copies in
 // the rung at (or just below) its cut and draws the band above it, if any. Two climbs, each a
 // scene drawn upward a piece a step from the rung below the ones missing, copy themselves into
-// rungs as they pass them: one to the rungs of the next few cuts, one to those of a cut sixteen
-// steps lower, so that a coarse rung is ready before a level's boundary is crossed (a full-size
-// copy costs a software renderer milliseconds: a rung no coming step takes is handed over to the
-// kept scene, and a climb at its last stop becomes its rung, buffer and all); each sends
-// some tens of thousands of triangles a step (KivoTriangleBands counts them beforehand), so a run
-// of steps down draws the scene in full only at its first step and then a bounded amount a step.
+// rungs as they pass them: one to the rungs of the next few cuts, one to the coarser rungs of the
+// cuts after them down to sixteen steps lower, kept until the steps reach them, so that a coarse
+// rung is ready before a level's boundary is crossed (a full-size copy costs a software renderer
+// milliseconds: a rung no coming step takes is handed over to the kept scene, and a climb at its
+// last stop becomes its rung, buffer and all). A step's band and climbs share one budget of some
+// tens of thousands of triangles (KivoTriangleBands counts them beforehand), the far climb taking
+// what the others left, so a run of steps down draws the scene in full only at its first step and
+// then a bounded amount a step.
 // The rungs take as many buffers as 128 MB hold, at most 16; with fewer, bands grow but frames do
 // not change. A cut that moved by less than half a pixel since the kept one
 // draws no models at all. Every vertex sent goes through the clip planes, which costs a software
@@ -173,13 +175,15 @@ private:
     // the kept scene and the band above it drawn; then the climb builds a piece of the rungs the
     // next steps take. False without rungs.
     bool stepDownInto(const QMatrix4x4& view, float height, float step);
-    // The heights of the rungs that serve a cut at `x`: for each level l, the highest multiple of
-    // the spacing times 2^l at or below x (above the plate), highest first.
-    std::vector<float> rungsFor(float x) const;
+    // The heights of the rungs that serve a cut at `x`: for each level l from `fromLevel` on, the
+    // highest multiple of the spacing times 2^l at or below x (above the plate), highest first.
+    std::vector<float> rungsFor(float x, int fromLevel = 0) const;
     // The rungs the steps after one down to `height` by `step` take: those of the next few cuts,
-    // then those of a cut farther down, each list highest first.
+    // then the coarser ones of the cuts after them down to one farther down.
     std::vector<float> nearRungs(float height, float step) const;
     std::vector<float> farRungs(float height, float step) const;
+    // The rungs of the levels from `fromLevel` on of the cuts `first` to `last` steps below `height`.
+    std::vector<float> rungsAhead(float height, float step, int first, int last, int fromLevel) const;
     // The valid rung at exactly `height`, or the highest at or below it (below: not above it).
     int rungAt(float height) const;
     int highestRungAtOrBelow(float height) const;
@@ -194,8 +198,9 @@ private:
     // Starts a climb to the missing rungs among `wanted`, from the highest rung below the lowest
     // of them or the plate; false when none is missing.
     bool planClimb(Climb& climb, std::vector<float> wanted);
-    // Climbs while it sends at most `budget` triangles (infinity: to the end), copying the climb into a free rung at each
-    // height it stops at; a rung is free when it is invalid or none of `keep` names its height.
+    // Climbs while it sends at most `budget` triangles (infinity: to the end), or a spacing if that
+    // is more, copying the climb into a free rung at each height it stops at; a rung is free when
+    // it is invalid or none of `keep` names its height.
     void climbUp(Climb& climb, double budget, const std::vector<float>& keep);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }

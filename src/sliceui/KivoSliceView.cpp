@@ -226,6 +226,7 @@ void KivoSliceView::initParameter()
     m_speedNames.insert(3, tr("High"));
     m_speedNames.insert(5, tr("Medium"));
     m_speedNames.insert(10, tr("Low"));
+    m_layerCache.setPageStride(m_pSlider->pageStep());
 }
 
 void KivoSliceView::setSliceFileName(const QString& path)

@@ -7,6 +7,7 @@
 #include "KivoSliceView.h"
 #include "SliceUiTestSupport.h"
 
+#include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QSet>
 #include <QSignalSpy>
@@ -53,6 +54,17 @@ protected:
     {
         return !image.isNull() && image.pixelColor(marker(n)) == QColor(Qt::white)
             && image.pixelColor(marker(n == 1 ? 2 : n - 1)) == QColor(Qt::black);
+    }
+
+    // The preview opened on the package and shown.
+    bool open(KivoSliceView& view) const
+    {
+        view.resize(1024, 720);
+        view.setSliceFileName(package);
+        view.setPrinterType(KivoPrinterType::MORVO_C);
+        view.setLayerInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kLayers));
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
     }
 
     QTemporaryDir dir;
@@ -197,12 +209,7 @@ TEST(LayerCacheDirection, AskingAgainForAReadLayerKeepsReadingAheadDownward)
 TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
 {
     KivoSliceView view;
-    view.resize(1024, 720);
-    view.setSliceFileName(package);
-    view.setPrinterType(KivoPrinterType::MORVO_C);
-    view.setLayerInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kLayers));
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(open(view));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 1; }));
 
     view.slider()->setValue(30);
@@ -220,6 +227,28 @@ TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
     EXPECT_EQ(view.slider()->value(), 17);
     EXPECT_TRUE(showsLayer(view.imageViewer()->pixmapItem()->pixmap().toImage(), 17));
     EXPECT_LE(view.layerCache()->cachedCount(), KivoLayerCache::kCapacity);
+}
+
+// The first PageDown on the slider already reads ahead by pages: the second page step's layer
+// was the one a run of them waited for.
+TEST_F(LayerCacheTest, TheFirstPageKeyReadsAheadByPages)
+{
+    KivoSliceView view;
+    ASSERT_TRUE(open(view));
+    view.slider()->setValue(38);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 38; }));
+    QApplication::setActiveWindow(&view);
+    view.slider()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view.slider(); }));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    ASSERT_EQ(view.slider()->value(), 38 - view.slider()->pageStep());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 28; }));
+    for (const int n : {18, 8})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.layerCache()->isCached(n); }))
+            << "a page below the layer shown, before the next key: " << n;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(view.shownLayer(), 18) << "the second page step shows its layer at once";
 }
 
 } // namespace

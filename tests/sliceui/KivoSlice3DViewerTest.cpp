@@ -199,6 +199,12 @@ protected:
         for (int i = 0; i < 30; ++i)
             wheelOn(viewer, 120);
     }
+    // The page showing a tagged layer at `height`, as its frame.
+    static QImage layerFrame(KivoSlice3DViewer& page, float height)
+    {
+        page.setLayerPolygons({square(6, height)}, height);
+        return page.grabFramebuffer().scaled(page.size());
+    }
     // Both pages opened; the viewer shows a box taller than the steps, which cut it open: its
     // inside shows around a smaller slab.
     QSharedPointer<KivoModelInstance> openWithBox(KivoSlice3DViewer& viewer, KivoSlice3DViewer& reference)
@@ -276,29 +282,25 @@ TEST_P(Slice3DViewerSteppingTest, StepsDownDrawBandsOverAFloorAndSubPixelStepsNo
     KivoSlice3DViewer viewer;
     KivoSlice3DViewer reference;
     reference.setSlicedInst({openWithBox(viewer, reference)});
-    const auto frameAt = [](KivoSlice3DViewer& page, float height) {
-        page.setLayerPolygons({square(6, height)}, height);
-        return page.grabFramebuffer().scaled(page.size());
-    };
     const int tolerance = viewer.width() * viewer.height() / 1000;
 
-    frameAt(viewer, 15.0f);
+    layerFrame(viewer, 15.0f);
     const int drawsAtStart = viewer.fullSceneDraws();
     for (int step = 1; step <= 6; ++step) {
         const float height = 15.0f - 0.25f * float(step);
-        const QImage stepped = frameAt(viewer, height);
-        EXPECT_LE(differingPixels(stepped, frameAt(reference, height)), tolerance) << "stepped down to " << height;
+        const QImage stepped = layerFrame(viewer, height);
+        EXPECT_LE(differingPixels(stepped, layerFrame(reference, height)), tolerance) << "stepped down to " << height;
     }
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "six steps down drew the scene in full once";
 
     const int modelDraws = viewer.modelDraws();
     QImage stepped;
     for (float height : {13.501f, 13.502f, 13.503f, 13.502f, 13.5f})
-        stepped = frameAt(viewer, height);
+        stepped = layerFrame(viewer, height);
     EXPECT_EQ(viewer.modelDraws(), modelDraws) << "steps of a thousandth of a millimetre draw no models";
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1);
-    EXPECT_LE(differingPixels(stepped, frameAt(reference, 13.5f)), tolerance) << "back at 13.5 mm";
-    EXPECT_LE(differingPixels(frameAt(viewer, 14.5f), frameAt(reference, 14.5f)), tolerance)
+    EXPECT_LE(differingPixels(stepped, layerFrame(reference, 13.5f)), tolerance) << "back at 13.5 mm";
+    EXPECT_LE(differingPixels(layerFrame(viewer, 14.5f), layerFrame(reference, 14.5f)), tolerance)
         << "steps up after steps down";
 }
 
@@ -357,6 +359,43 @@ TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWh
         EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a layer down to " << height;
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "the layers down drew the scene in full once";
     EXPECT_LE(differingPixels(shown(viewer, 30.0f), scratch(30.0f)), tolerance) << "above the model";
+}
+
+// A model of 700k triangles paged down from top to plate: after the first step (the scene drawn
+// in full), no step sends more than a sixth of the model, its band and the climbs that make the
+// rungs ahead together, where a climb's share used to come on top of a band; and the rungs kept
+// for many steps still show what a page drawing from scratch shows.
+TEST_P(Slice3DViewerSteppingTest, PagesDownADenseModelSendABoundedShareEachStep)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    open(viewer);
+    open(reference);
+    auto model = QSharedPointer<KivoModelInstance>::create();
+    const KivoTest::Meshes::IndexedMesh sphere = KivoTest::Meshes::uvSphere(1200, 300, 10.0f);
+    const long long triangles = sphere.triangleCount();
+    model->addChild(KivoTest::complete(sphere));
+    model->setPosition(QVector3D(0, 0, 10));
+    model->setValueUnit(QStringLiteral("millimeter"));
+    viewer.setSlicedInst({model});
+    reference.setSlicedInst({model});
+    const int tolerance = viewer.width() * viewer.height() / 1000;
+
+    layerFrame(viewer, 19.5f);
+    const int drawsAtStart = viewer.fullSceneDraws();
+    long long most = 0;
+    int step = 0;
+    for (float height = 19.0f; height >= 1.0f; height -= 0.5f, ++step) {
+        const long long before = viewer.modelTrianglesDrawn();
+        const QImage stepped = layerFrame(viewer, height);
+        if (step > 0)
+            most = std::max(most, viewer.modelTrianglesDrawn() - before);
+        if (step % 6 == 5)
+            EXPECT_LE(differingPixels(stepped, layerFrame(reference, height)), tolerance)
+                << "a page down to " << height;
+    }
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "the run drew the scene in full once";
+    EXPECT_LE(most, triangles / 6) << "the most a step after the first sent, of " << triangles;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),

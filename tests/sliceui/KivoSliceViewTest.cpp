@@ -7,6 +7,7 @@
 #include "KivoPrinterType.h"
 #include "KivoReadableCheck.h"
 #include "KivoSliceView.h"
+#include "KivoSliderHandle.h"
 #include "SliceUiTestSupport.h"
 
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -39,21 +38,6 @@ namespace {
 QPolygon square(int x, int y, int size)
 {
     return QPolygon({QPoint(x, y), QPoint(x + size, y), QPoint(x + size, y + size), QPoint(x, y + size)});
-}
-
-// Where the slider's handle is, as the style draws it.
-QPoint handleCentre(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.upsideDown = !slider->invertedAppearance();
-    option.subControls = QStyle::SC_All;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
 }
 
 // The overlay's top for a vertical offset: centred on the handle's height, truncated.
@@ -145,7 +129,7 @@ TEST_F(SliceViewTest, OverlayOnlyWhileTheHandleIsPressed)
     ASSERT_TRUE(showsLayer(1));
     EXPECT_FALSE(view->infoLabel()->isVisible());
     QSlider* slider = view->slider();
-    const QPoint handle = handleCentre(slider);
+    const QPoint handle = KivoTest::sliderHandleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
     EXPECT_TRUE(view->infoLabel()->isVisible()) << "shown while the handle is held";
     const QRect geometry = view->infoLabel()->geometry();
@@ -157,7 +141,7 @@ TEST_F(SliceViewTest, OverlayOnlyWhileTheHandleIsPressed)
     ASSERT_TRUE(showsLayer(3));
     EXPECT_EQ(view->infoLabel()->geometry().top(), overlayTop(slider, 0))
         << "it follows the value: the last layer is the top";
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handleCentre(slider));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, KivoTest::sliderHandleCentre(slider));
     EXPECT_FALSE(view->infoLabel()->isVisible()) << "gone on release";
 }
 
