@@ -591,7 +591,7 @@ std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid(
 {
     std::lock_guard<std::mutex> lock(m_gridMutex);
     if (!m_grid)
-        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel);
+        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel, KivoRenderPool::usableCores());
     return m_grid;
 }
 
