@@ -438,34 +438,39 @@ template <typename Cell> bool KivoTriangleGrid::forEachCrossedCell(int t, Cell c
     // The corners in order along the slabs' axis: a slab's part of the triangle has for corners
     // the points where the long side (first to last) and one of the others cross its two faces,
     // and the middle corner when that lies in the slab. This axis spans several cells, so the
-    // first and the last corner lie apart along it.
+    // first and the last corner lie apart along it. Each side's points are its first corner and
+    // its change per unit along the axis.
     const double* v[3] = {whole.p[0], whole.p[1], whole.p[2]};
     std::sort(v, v + 3, [a](const double* p, const double* q) { return p[a] < q[a]; });
-    const auto onSide = [a](const double* p, const double* q, double h, double out[3]) {
-        const double s = std::clamp((h - p[a]) / (q[a] - p[a]), 0.0, 1.0);
-        for (int k = 0; k < 3; ++k)
-            out[k] = p[k] + s * (q[k] - p[k]);
+    // Only the coordinates across the slabs are worked out.
+    struct Side
+    {
+        double from, fromB, fromAcross; // its first corner
+        double perB, perAcross;         // its change per unit along the axis
     };
+    const auto sideOf = [a, b, across](const double* p, const double* q) {
+        Side side{p[a], p[b], p[across], 0.0, 0.0};
+        if (q[a] > p[a]) {
+            side.perB = (q[b] - p[b]) / (q[a] - p[a]);
+            side.perAcross = (q[across] - p[across]) / (q[a] - p[a]);
+        }
+        return side;
+    };
+    const Side longSide = sideOf(v[0], v[2]);
+    const Side lowerSide = sideOf(v[0], v[1]);
+    const Side upperSide = sideOf(v[1], v[2]);
     double least[3];
     double greatest[3];
-    const auto include = [&least, &greatest](const double p[3]) {
-        for (int k = 0; k < 3; ++k) {
-            least[k] = std::min(least[k], p[k]);
-            greatest[k] = std::max(greatest[k], p[k]);
-        }
-    };
     // Where the triangle crosses the plane at h along the slabs' axis, h within its extent.
     const auto includeSection = [&](double h) {
-        double p[3];
-        onSide(v[0], v[2], h, p);
-        include(p);
-        if (h < v[1][a])
-            onSide(v[0], v[1], h, p);
-        else if (v[2][a] > v[1][a])
-            onSide(v[1], v[2], h, p);
-        else
-            std::copy(v[1], v[1] + 3, p);
-        include(p);
+        for (const Side* side : {&longSide, h < v[1][a] ? &lowerSide : &upperSide}) {
+            const double pb = side->fromB + (h - side->from) * side->perB;
+            const double pc = side->fromAcross + (h - side->from) * side->perAcross;
+            least[b] = std::min(least[b], pb);
+            greatest[b] = std::max(greatest[b], pb);
+            least[across] = std::min(least[across], pc);
+            greatest[across] = std::max(greatest[across], pc);
+        }
     };
     GridPolygon slab;
     int at[3];
@@ -474,14 +479,16 @@ template <typename Cell> bool KivoTriangleGrid::forEachCrossedCell(int t, Cell c
         const double high = low + cellSize + 2.0 * margin;
         if (low > v[2][a] || high < v[0][a])
             continue;
-        for (int k = 0; k < 3; ++k) {
-            least[k] = std::numeric_limits<double>::infinity();
-            greatest[k] = -least[k];
-        }
+        least[b] = least[across] = std::numeric_limits<double>::infinity();
+        greatest[b] = greatest[across] = -std::numeric_limits<double>::infinity();
         includeSection(std::max(low, v[0][a]));
         includeSection(std::min(high, v[2][a]));
-        if (v[1][a] >= low && v[1][a] <= high)
-            include(v[1]);
+        if (v[1][a] >= low && v[1][a] <= high) {
+            least[b] = std::min(least[b], v[1][b]);
+            greatest[b] = std::max(greatest[b], v[1][b]);
+            least[across] = std::min(least[across], v[1][across]);
+            greatest[across] = std::max(greatest[across], v[1][across]);
+        }
         const int rowFrom = cellOf(least[b] - margin, b);
         const int rowTo = cellOf(greatest[b] + margin, b);
         // A slab's part within two rows and two columns is listed whole, as a small triangle is:
