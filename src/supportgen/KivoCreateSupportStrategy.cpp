@@ -83,7 +83,7 @@ void KivoCreateSupportStrategy::GenerateSupportsFromTreeData(KivoSupportFactory*
     m_collecting = true;
     for (const QSharedPointer<KivoSupportTreeData>& record : qAsConst(m_records)) {
         strategyGenerateSupport(record, factory);
-        if (m_taskCanceled) {
+        if (canceled()) {
             m_collecting = false;
             throw KivoCreateSupports::SUPPORT_WORK_CANCELED;
         }
@@ -341,7 +341,7 @@ void KivoCreateSupportStrategy::filterLowestPoints()
                 marked.append(lower);
             }
         }
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     for (const QSharedPointer<KivoHangPoint>& point : qAsConst(marked))
         m_hangPoints.removeOne(point);
@@ -353,7 +353,7 @@ void KivoCreateSupportStrategy::generateHangLinePoints()
     const float spacing = m_settings.pointSpace;
     for (const QSharedPointer<KivoHangPoint>& point : qAsConst(m_hangPoints)) {
         m_hangLinePoints += point->HangLinePointAndNearestPoint(spacing, 45.0f);
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
 }
 
@@ -393,7 +393,7 @@ void KivoCreateSupportStrategy::filterAllPoint()
             else
                 ++j;
         }
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
 
     auto eraseNear = [&](const QVector3D& q) {
@@ -416,13 +416,13 @@ void KivoCreateSupportStrategy::filterAllPoint()
         }
         eraseNear(h);
         addTouch(h);
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     for (int k = m_hangLinePoints.size() - 1; k >= 0; --k) {
         const QVector3D q = m_hangLinePoints[k];
         eraseNear(q);
         addTouch(q);
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     holdSectionIslands();
 }
@@ -434,7 +434,7 @@ void KivoCreateSupportStrategy::holdSectionIslands()
     // A ball reaches an island when it comes within a layer of it.
     const float reach = m_settings.touchPointRadius + KivoSectionIslands::kLayerHeight;
     const auto islands = sections()->islands(
-        0.05f, [this] { cancelCheck(m_taskCanceled); }, {}, KivoRenderPool::usableCores());
+        0.05f, [this] { cancelCheck(canceled()); }, {}, KivoRenderPool::usableCores());
     for (const KivoSectionIslands::Island& island : islands) {
         if (island.onSurface.empty())
             continue;
@@ -591,7 +591,7 @@ std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid(
 {
     std::lock_guard<std::mutex> lock(m_gridMutex);
     if (!m_grid)
-        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel);
+        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel, KivoRenderPool::usableCores());
     return m_grid;
 }
 
@@ -731,7 +731,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             little->length = p.distanceToPoint(plan.seat);
             little->shape = shape;
             m_records << little;
-            cancelCheck(m_taskCanceled);
+            cancelCheck(canceled());
             continue;
         }
         const QVector3D n = plan.normal;
@@ -785,7 +785,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         if (b > e.z())
             continue;
         m_records << t << k << j << body;
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
 }
 
@@ -891,7 +891,7 @@ void KivoCreateSupportStrategy::makeTree()
             link(pair.a, c);
             link(pair.b, c);
             m_records.append(c);
-            cancelCheck(m_taskCanceled);
+            cancelCheck(canceled());
         } else {
             const RecordPtr both[2] = {pair.a, pair.b};
             for (int k = 0; k < 2; ++k) {
@@ -1048,7 +1048,7 @@ bool KivoCreateSupportStrategy::findKnee(const QVector3D& top, float radius, con
                 return true;
             }
         }
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     return false;
 }
@@ -1194,7 +1194,7 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
                 }
             }
         }
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     removeListed(m_records, m_invalidRecords);
 }
@@ -1210,7 +1210,7 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
             if (next && next->type == Record::SUPPORT_DATA_FOOT)
                 points.emplace_back(x->startPoint.x(), x->startPoint.y(), x.data());
         }
-        cancelCheck(m_taskCanceled);
+        cancelCheck(canceled());
     }
     if (!points.empty()) {
         const KivoSupportSettings& param = m_settings;
@@ -1233,7 +1233,7 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
         for (const std::vector<Strut>& pair : struts)
             addStruts(pair);
     }
-    cancelCheck(m_taskCanceled);
+    cancelCheck(canceled());
 }
 
 void KivoCreateSupportStrategy::filterConnectionEdges(DelaunayTriangulator<PlanPoint>& triangulator, float minLength,

@@ -27,6 +27,7 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,8 +50,13 @@ public:
     void setCurrentModel(KivoModelInstance* model) override;
     void setOpenGLContext(QOpenGLContext* context) override { m_context = context; }
     void setOpenGLSurface(QOffscreenSurface* surface) override { m_surface = surface; }
-    // The long steps test the flag and throw KivoCreateSupports::SUPPORT_WORK_CANCELED.
-    void setTaskCanceled(bool canceled) { m_taskCanceled = canceled; }
+    // The long steps test the flag and throw KivoCreateSupports::SUPPORT_WORK_CANCELED. Any
+    // thread may set it while a step runs.
+    void setTaskCanceled(bool canceled) { m_taskCanceled.store(canceled); }
+    // A flag the steps test besides their own, read and never written: a run's cancel raised on
+    // another thread is then seen within the step that runs, by every thread the step uses. Not
+    // owned; it must outlive the steps. Null (the default) follows none.
+    void followCancel(const std::atomic<bool>* flag) { m_followedCancel = flag; }
     // The parameters the steps read; set before the first step. Without it, the store's starting
     // values (KivoSupportSettings()).
     void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
@@ -222,7 +228,15 @@ private:
     QList<QSharedPointer<KivoSupportTreeData>> m_invalidRecords;
     spKivoGroup m_container;
     spSupportInstanceList m_instanceList;
-    bool m_taskCanceled = false;
+    // Whether a step should stop: its own flag or the one it follows.
+    bool canceled() const
+    {
+        return m_taskCanceled.load(std::memory_order_relaxed)
+            || (m_followedCancel && m_followedCancel->load(std::memory_order_relaxed));
+    }
+
+    std::atomic<bool> m_taskCanceled{false};
+    const std::atomic<bool>* m_followedCancel = nullptr;
     KivoRenderPool* m_pool = nullptr;
     bool m_buffersMade = false;
     // While the records are built: nodes waiting for the container, in build order.

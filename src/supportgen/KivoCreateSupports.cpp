@@ -106,7 +106,8 @@ void KivoCreateSupports::createSupport()
         int k = 0;
         for (KivoModelInstance* model : qAsConst(m_instances)) {
             std::unique_ptr<KivoCreateSupportStrategy> strategy(new KivoCreateSupportStrategy());
-            auto copyFlag = [&]() { strategy->setTaskCanceled(m_taskCanceled.load()); };
+            // A cancel raised while a step runs ends it at its next test, on every thread it uses.
+            strategy->followCancel(&m_taskCanceled);
             strategy->setSupportSettings(m_settings);
             strategy->setCurrentModel(model);
             strategy->setOpenGLContext(context);
@@ -117,38 +118,30 @@ void KivoCreateSupports::createSupport()
             report(k + 2);
             strategy->generateLowestPoints();
             report(k + 3);
-            copyFlag();
             strategy->filterLowestPoints();
             report(k + 4);
-            copyFlag();
             strategy->generateHangLinePoints();
             report(k + 5);
             strategy->generateFacePoints();
             report(k + 10);
-            copyFlag();
             strategy->filterAllPoint();
             report(k + 15);
-            copyFlag();
             strategy->generateSupportTreeDatas();
             int g = k + 20;
             report(g);
             if (param.structure == KivoSupportParam::SUPPORT_STRUCTURE_TREE) {
-                copyFlag();
                 strategy->makeTree();
                 g = k + 25;
                 report(g);
             }
-            copyFlag();
             strategy->generateSupportFootTreeData();
             report(g + 5);
             k = g + 5;
             if (param.hasConn) {
-                copyFlag();
                 strategy->generateSupportConnectionTreeData();
                 report(g + 10);
                 k = g + 10;
             }
-            copyFlag();
             QSharedPointer<KivoSupportFactory> factory(new KivoGeneralSupportFactory1());
             strategy->GenerateSupportsFromTreeData(factory.data(), true);
             report(k + 5);

@@ -226,7 +226,13 @@ QVector<QSharedPointer<TouchPoint>> KivoFacePointGrouping::coverGaps(const QVect
                        cellCoordinate(p.z(), reach) + dz);
     };
     const auto hold = [&](const QVector3D& p) { cells[keyOf(p, 0, 0, 0)].push_back(p); };
+    // Samples come face by face, a step apart: the point that held the last one nearly always
+    // holds the next, and is tried before the cells are searched.
+    QVector3D lastHolder;
+    bool holderKnown = false;
     const auto isHeld = [&](const QVector3D& p) {
+        if (holderKnown && lastHolder.distanceToPoint(p) <= reach)
+            return true;
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
@@ -234,8 +240,11 @@ QVector<QSharedPointer<TouchPoint>> KivoFacePointGrouping::coverGaps(const QVect
                     if (found == cells.end())
                         continue;
                     for (const QVector3D& q : found->second)
-                        if (q.distanceToPoint(p) <= reach)
+                        if (q.distanceToPoint(p) <= reach) {
+                            lastHolder = q;
+                            holderKnown = true;
                             return true;
+                        }
                 }
         return false;
     };

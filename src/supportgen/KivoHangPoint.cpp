@@ -10,8 +10,8 @@
 
 namespace {
 constexpr double kPointEps = 1e-6;
-// Cell of the lines' index, in mm, and the size up to which equal far ends share neighbouring
-// cells (QVector3D compares each coordinate to 1e-5 of its size).
+// Cell of the lines' index, in mm, and the reach of the far ends it lists (a point past it, or no
+// point at all, has no cell number worth trusting).
 constexpr float kLineCell = 0.01f;
 constexpr float kIndexedReach = 900.0f;
 }
@@ -36,15 +36,14 @@ bool KivoHangPoint::operator==(const KivoHangPoint& other) const
     return true;
 }
 
-quint64 KivoHangPoint::cellKey(const QVector3D& p, int dx, int dy, int dz)
+quint64 KivoHangPoint::cellKey(const QVector3D& p)
 {
-    const auto cell = [](float v, int d) { return quint64(std::int64_t(std::floor(v / kLineCell)) + d); };
-    return cell(p.x(), dx) * 73856093ull ^ cell(p.y(), dy) * 19349663ull ^ cell(p.z(), dz) * 83492791ull;
+    const auto cell = [](float v) { return quint64(std::int64_t(std::floor(v / kLineCell))); };
+    return cell(p.x()) * 73856093ull ^ cell(p.y()) * 19349663ull ^ cell(p.z()) * 83492791ull;
 }
 
 bool KivoHangPoint::indexable(const QVector3D& p)
 {
-    // Equal far ends differ by at most 1e-5 of their size: within one cell up to this size.
     return std::fabs(p.x()) < kIndexedReach && std::fabs(p.y()) < kIndexedReach && std::fabs(p.z()) < kIndexedReach;
 }
 
@@ -54,18 +53,15 @@ void KivoHangPoint::addHangLineAndAttachFace(QSharedPointer<KivoHangLine> line, 
     QSharedPointer<KivoHangLine> existing;
     int matches = 0;
     if (indexable(far)) {
+        // Lines are equal by their far ends exactly, so an equal one is listed in this one cell.
         QSharedPointer<KivoHangLine> match;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const quint64 key = cellKey(far, dx, dy, dz);
-                    for (auto it = m_linesByCell.constFind(key); it != m_linesByCell.cend() && it.key() == key; ++it) {
-                        if (*it.value() == *line && it.value() != match) {
-                            match = it.value();
-                            ++matches;
-                        }
-                    }
-                }
+        const quint64 key = cellKey(far);
+        for (auto it = m_linesByCell.constFind(key); it != m_linesByCell.cend() && it.key() == key; ++it) {
+            if (*it.value() == *line && it.value() != match) {
+                match = it.value();
+                ++matches;
+            }
+        }
         if (matches == 1)
             existing = match;
     }
@@ -84,12 +80,12 @@ void KivoHangPoint::addHangLineAndAttachFace(QSharedPointer<KivoHangLine> line, 
     } else {
         m_hangLines.append(line);
         if (indexable(far))
-            m_linesByCell.insert(cellKey(far, 0, 0, 0), line);
+            m_linesByCell.insert(cellKey(far), line);
     }
     line->addAttachFace(face);
     if (line->attachFaceCount() == 2 && !line->isEffective()) {
         if (indexable(far))
-            m_linesByCell.remove(cellKey(line->anotherPoint(), 0, 0, 0), line);
+            m_linesByCell.remove(cellKey(line->anotherPoint()), line);
         // A line is listed once, and its second face comes soon after its first where many
         // faces meet: looked for from the end.
         const int at = m_hangLines.lastIndexOf(line);

@@ -41,8 +41,8 @@ public:
 private:
     // The lines by the cell of their far end, so that the point a fan of many faces meets (a
     // finely cut cone's apex) finds the line it merges into without a search of all of them.
-    // Far ends that the comparison takes as equal lie in neighbouring cells.
-    static quint64 cellKey(const QVector3D& p, int dx, int dy, int dz);
+    // Lines compare their far ends exactly, so equal ones share a cell.
+    static quint64 cellKey(const QVector3D& p);
     static bool indexable(const QVector3D& p);
     QMultiHash<quint64, QSharedPointer<KivoHangLine>> m_linesByCell;
     QList<QSharedPointer<KivoHangLine>> m_hangLines;

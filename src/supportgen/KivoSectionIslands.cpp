@@ -1,5 +1,6 @@
 #include "KivoSectionIslands.h"
 
+#include "KivoSideBySide.h"
 #include "KivoTriangleGrid.h"
 
 #include <clipper.hpp>
@@ -7,10 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <iterator>
 #include <limits>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -817,32 +816,18 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         return out;
     }
     std::vector<std::vector<Island>> found(static_cast<size_t>(ranges));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(ranges));
-    std::atomic<bool> stop{false};
-    const auto range = [&](int r) {
+    KivoSideBySide::run(ranges, [&](int r, const std::atomic<bool>& stopped) {
         try {
             sweep(firstLayer + int(qint64(layers) * r / ranges), firstLayer + int(qint64(layers) * (r + 1) / ranges),
                   found[size_t(r)], [&] {
-                      if (stop.load(std::memory_order_relaxed))
+                      if (stopped.load(std::memory_order_relaxed))
                           throw Stopped();
                       if (layerDone)
                           layerDone();
                   });
         } catch (const Stopped&) {
-        } catch (...) {
-            failures[size_t(r)] = std::current_exception();
-            stop = true;
         }
-    };
-    std::vector<std::thread> helpers;
-    for (int r = 1; r < ranges; ++r)
-        helpers.emplace_back(range, r);
-    range(0);
-    for (std::thread& t : helpers)
-        t.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    });
     for (std::vector<Island>& part : found)
         std::move(part.begin(), part.end(), std::back_inserter(out));
     return out;

@@ -5,10 +5,12 @@
 #include "KivoNodeVistor.h"
 #include "KivoRasterTriangle.h"
 #include "KivoRayPass.h"
+#include "KivoSideBySide.h"
 
 #include <QMatrix4x4>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -107,6 +109,9 @@ private:
     QMatrix4x4 m_world;
 };
 
+// Fewer triangles than this are not worth a thread of their own.
+constexpr int kTrianglesAPart = 8192;
+
 bool finite(const QVector3D& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -151,7 +156,7 @@ bool triangleMeetsBox(const double v[3][3], const double h[3])
 
 } // namespace
 
-KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
+KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance, int threads)
 {
     CornerCollector collector(m_points, m_corners);
     instance.accept(collector);
@@ -172,7 +177,7 @@ KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
         m_edgeRuns.clear();
         m_edgeCount = 0;
     }
-    bin();
+    bin(threads);
 }
 
 int KivoTriangleGrid::edge(size_t t, int i) const
@@ -188,16 +193,16 @@ int KivoTriangleGrid::edge(size_t t, int i) const
     return run->firstEdge + int(twin == HalfEdge::kNone ? self : std::min(self, twin));
 }
 
-KivoTriangleGrid::KivoTriangleGrid(const QVector<QVector3D>& corners)
+KivoTriangleGrid::KivoTriangleGrid(const QVector<QVector3D>& corners, int threads)
     : m_points(corners.cbegin(), corners.cbegin() + (corners.size() / 3) * 3)
 {
     m_corners.resize(m_points.size());
     for (size_t k = 0; k < m_corners.size(); ++k)
         m_corners[k] = unsigned(k);
-    bin();
+    bin(threads);
 }
 
-void KivoTriangleGrid::bin()
+void KivoTriangleGrid::bin(int threads)
 {
     const int triangles = triangleCount();
     if (triangles == 0)
@@ -233,30 +238,59 @@ void KivoTriangleGrid::bin()
     m_origin = low;
 
     const size_t cellCount = size_t(m_dims[0]) * size_t(m_dims[1]) * size_t(m_dims[2]);
-    m_cellStart.assign(cellCount + 1, 0);
     // Each triangle is listed in the cells it crosses, not in every cell of its bounding box: a
     // fan's long slivers (a finely cut cone, a countersink) would otherwise each fill a slab of
-    // cells, their lists growing with the square of the triangles. The cells of a triangle cut
-    // into them are kept from the count for the fill, so that it is cut once (up to 128 MB of
-    // them); a small box is listed again, which costs less than keeping it.
+    // cells, their lists growing with the square of the triangles.
+    //
+    // Ranges of triangles are binned side by side: each counts its own entries per cell, a pass
+    // over the cells turns the counts into where each range writes in each cell's list (the
+    // lower range first), and each range fills its places. A cell's list thus comes out in
+    // increasing triangle order, as one range would make it. The cells of a triangle cut into
+    // them are kept from the count for the fill, so that it is cut once (up to 128 MB of them
+    // in all); a small box is listed again, which costs less than keeping it.
     constexpr size_t kKeptMost = size_t(1) << 25;
-    std::vector<unsigned int> kept;
-    std::vector<std::uint32_t> keptCount(size_t(triangles), 0);
-    for (int t = 0; t < triangles; ++t) {
-        const size_t before = kept.size();
-        const bool cut = forEachCrossedCell(t, [this, &kept](size_t cell) {
-            ++m_cellStart[cell + 1];
-            if (kept.size() < kKeptMost)
-                kept.push_back(unsigned(cell));
-        });
-        if (cut && kept.size() < kKeptMost)
-            keptCount[size_t(t)] = std::uint32_t(kept.size() - before);
-        else
-            kept.resize(before);
+    const int parts = std::clamp(std::min(threads, triangles / kTrianglesAPart), 1, 64);
+    struct Part
+    {
+        int from = 0;
+        int to = 0;
+        // Per cell: its entries, then where the range writes its next one.
+        std::vector<std::uint32_t> place;
+        std::vector<unsigned int> kept;
+        std::vector<std::uint32_t> keptCount; // per triangle of the range, 0 when not kept
+    };
+    std::vector<Part> ranges(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) {
+        ranges[size_t(k)].from = int(qint64(triangles) * k / parts);
+        ranges[size_t(k)].to = int(qint64(triangles) * (k + 1) / parts);
     }
+    KivoSideBySide::run(parts, [&](int k, const std::atomic<bool>&) {
+        Part& part = ranges[size_t(k)];
+        part.place.assign(cellCount, 0);
+        part.keptCount.assign(size_t(part.to - part.from), 0);
+        const size_t keptMost = kKeptMost / size_t(parts);
+        for (int t = part.from; t < part.to; ++t) {
+            const size_t before = part.kept.size();
+            const bool cut = forEachCrossedCell(t, [&part, keptMost](size_t cell) {
+                ++part.place[cell];
+                if (part.kept.size() < keptMost)
+                    part.kept.push_back(unsigned(cell));
+            });
+            if (cut && part.kept.size() < keptMost)
+                part.keptCount[size_t(t - part.from)] = std::uint32_t(part.kept.size() - before);
+            else
+                part.kept.resize(before);
+        }
+    });
+    m_cellStart.assign(cellCount + 1, 0);
     std::int64_t total = 0;
-    for (size_t i = 1; i <= cellCount; ++i) {
-        total += m_cellStart[i];
+    for (size_t cell = 0; cell < cellCount; ++cell) {
+        m_cellStart[cell] = int(total);
+        for (Part& part : ranges) {
+            const std::uint32_t entries = part.place[cell];
+            part.place[cell] = std::uint32_t(total);
+            total += entries;
+        }
         if (total > std::int64_t(std::numeric_limits<int>::max())) {
             // Lists past what an int counts: such a model is never judged, every test draws.
             m_cellStart.clear();
@@ -264,20 +298,24 @@ void KivoTriangleGrid::bin()
             m_unjudged = true;
             return;
         }
-        m_cellStart[i] = int(total);
     }
+    m_cellStart[cellCount] = int(total);
     m_items.resize(size_t(total));
-    std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    size_t read = 0;
-    for (int t = 0; t < triangles; ++t) {
-        const auto list = [this, t, &fill](size_t cell) { m_items[size_t(fill[cell]++)] = t; };
-        if (keptCount[size_t(t)] == 0) {
-            forEachCrossedCell(t, list);
-            continue;
+    KivoSideBySide::run(parts, [&](int k, const std::atomic<bool>&) {
+        Part& part = ranges[size_t(k)];
+        size_t read = 0;
+        for (int t = part.from; t < part.to; ++t) {
+            const auto list = [this, t, &part](size_t cell) { m_items[part.place[cell]++] = t; };
+            const std::uint32_t keptCount = part.keptCount[size_t(t - part.from)];
+            if (keptCount == 0) {
+                forEachCrossedCell(t, list);
+                continue;
+            }
+            for (const size_t end = read + keptCount; read < end; ++read)
+                list(part.kept[read]);
         }
-        for (const size_t end = read + keptCount[size_t(t)]; read < end; ++read)
-            list(kept[read]);
-    }
+        part = Part();
+    });
 }
 
 namespace {
@@ -317,14 +355,40 @@ void cutPolygon(const GridPolygon& in, int axis, double at, bool below, GridPoly
     }
 }
 
-// The least and greatest coordinate of a polygon with corners along the axis.
-void polygonExtent(const GridPolygon& polygon, int axis, double& lo, double& hi)
+// The least and greatest coordinates of the part of a convex polygon between the planes
+// x[axis] = low and x[axis] = high (low below high): those of its corners between them and of the
+// points where its sides cross them, without cutting it. False when no part lies between.
+bool bandExtent(const GridPolygon& in, int axis, double low, double high, double lo[3], double hi[3])
 {
-    lo = hi = polygon.p[0][axis];
-    for (int i = 1; i < polygon.n; ++i) {
-        lo = std::min(lo, polygon.p[i][axis]);
-        hi = std::max(hi, polygon.p[i][axis]);
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::numeric_limits<double>::infinity();
+        hi[k] = -lo[k];
     }
+    const auto include = [lo, hi](const double v[3]) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    };
+    for (int i = 0; i < in.n; ++i) {
+        const double* a = in.p[i];
+        const double* b = in.p[i + 1 == in.n ? 0 : i + 1];
+        if (a[axis] >= low && a[axis] <= high)
+            include(a);
+        for (const double at : {low, high}) {
+            const double da = a[axis] - at;
+            const double db = b[axis] - at;
+            if ((da >= 0.0) == (db >= 0.0))
+                continue;
+            const double s = da / (da - db);
+            double v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = a[k] + s * (b[k] - a[k]);
+            v[axis] = at;
+            include(v);
+        }
+    }
+    return lo[axis] <= hi[axis];
 }
 
 } // namespace
@@ -349,48 +413,109 @@ template <typename Cell> bool KivoTriangleGrid::forEachCrossedCell(int t, Cell c
                     cell(size_t(cellIndex(x, y, z)));
         return false;
     }
-    // Cut into slabs of cells along z, each slab into rows along y; a row's part of the triangle
-    // is convex, so it crosses every cell between its least and greatest x. The cuts reach a
-    // little past each cell, so a triangle on a cell's face is listed on both sides.
+    // Cut into slabs of cells along the axis the triangle spans most cells of, each slab into
+    // rows along the axis it spans most of the rest; a row's part of the triangle is convex, so
+    // it crosses every cell between its least and greatest coordinate along the third axis. The
+    // cuts reach a little past each cell, so a triangle on a cell's face is listed on both sides.
+    int a = 0;
+    for (int k = 1; k < 3; ++k)
+        if (to[k] - from[k] > to[a] - from[a])
+            a = k;
+    const int b =
+        to[(a + 1) % 3] - from[(a + 1) % 3] >= to[(a + 2) % 3] - from[(a + 2) % 3] ? (a + 1) % 3 : (a + 2) % 3;
+    const int across = 3 - a - b;
     const double cellSize = double(m_cell);
     const double margin = cellSize * 1e-3;
-    auto cellOf = [&](double v, int k) {
-        return std::clamp(int(std::floor((v - double(m_origin[k])) / cellSize)), from[k], to[k]);
-    };
+    // Truncation is the floor here: a value below the origin clamps to the first cell either way.
+    const double perCell = 1.0 / cellSize;
+    const double origin[3] = {double(m_origin[0]), double(m_origin[1]), double(m_origin[2])};
+    auto cellOf = [&](double v, int k) { return std::clamp(int((v - origin[k]) * perCell), from[k], to[k]); };
     GridPolygon whole;
     whole.n = 3;
     for (int v = 0; v < 3; ++v)
         for (int k = 0; k < 3; ++k)
             whole.p[v][k] = double(c[v][k]);
-    // The part of `in` in layer `index` along `axis`, and the cells it spans along `across`.
-    auto layer = [&](const GridPolygon& in, int axis, int index, int across, GridPolygon& out, int& lo, int& hi) {
-        const double at = double(m_origin[axis]) + index * cellSize;
-        GridPolygon above;
-        cutPolygon(in, axis, at - margin, false, above);
-        cutPolygon(above, axis, at + cellSize + margin, true, out);
-        if (out.n == 0)
-            return false;
-        double least;
-        double greatest;
-        polygonExtent(out, across, least, greatest);
-        lo = cellOf(least - margin, across);
-        hi = cellOf(greatest + margin, across);
-        return true;
+    // The corners in order along the slabs' axis: a slab's part of the triangle has for corners
+    // the points where the long side (first to last) and one of the others cross its two faces,
+    // and the middle corner when that lies in the slab. This axis spans several cells, so the
+    // first and the last corner lie apart along it. Each side's points are its first corner and
+    // its change per unit along the axis.
+    const double* v[3] = {whole.p[0], whole.p[1], whole.p[2]};
+    std::sort(v, v + 3, [a](const double* p, const double* q) { return p[a] < q[a]; });
+    // Only the coordinates across the slabs are worked out.
+    struct Side
+    {
+        double from, fromB, fromAcross; // its first corner
+        double perB, perAcross;         // its change per unit along the axis
+    };
+    const auto sideOf = [a, b, across](const double* p, const double* q) {
+        Side side{p[a], p[b], p[across], 0.0, 0.0};
+        if (q[a] > p[a]) {
+            side.perB = (q[b] - p[b]) / (q[a] - p[a]);
+            side.perAcross = (q[across] - p[across]) / (q[a] - p[a]);
+        }
+        return side;
+    };
+    const Side longSide = sideOf(v[0], v[2]);
+    const Side lowerSide = sideOf(v[0], v[1]);
+    const Side upperSide = sideOf(v[1], v[2]);
+    double least[3];
+    double greatest[3];
+    // Where the triangle crosses the plane at h along the slabs' axis, h within its extent.
+    const auto includeSection = [&](double h) {
+        for (const Side* side : {&longSide, h < v[1][a] ? &lowerSide : &upperSide}) {
+            const double pb = side->fromB + (h - side->from) * side->perB;
+            const double pc = side->fromAcross + (h - side->from) * side->perAcross;
+            least[b] = std::min(least[b], pb);
+            greatest[b] = std::max(greatest[b], pb);
+            least[across] = std::min(least[across], pc);
+            greatest[across] = std::max(greatest[across], pc);
+        }
     };
     GridPolygon slab;
-    GridPolygon row;
-    int yFrom;
-    int yTo;
-    int xFrom;
-    int xTo;
-    for (int z = from[2]; z <= to[2]; ++z) {
-        if (!layer(whole, 2, z, 1, slab, yFrom, yTo))
+    int at[3];
+    for (at[a] = from[a]; at[a] <= to[a]; ++at[a]) {
+        const double low = double(m_origin[a]) + at[a] * cellSize - margin;
+        const double high = low + cellSize + 2.0 * margin;
+        if (low > v[2][a] || high < v[0][a])
             continue;
-        for (int y = yFrom; y <= yTo; ++y) {
-            if (!layer(slab, 1, y, 0, row, xFrom, xTo))
-                continue;
-            for (int x = xFrom; x <= xTo; ++x)
-                cell(size_t(cellIndex(x, y, z)));
+        least[b] = least[across] = std::numeric_limits<double>::infinity();
+        greatest[b] = greatest[across] = -std::numeric_limits<double>::infinity();
+        includeSection(std::max(low, v[0][a]));
+        includeSection(std::min(high, v[2][a]));
+        if (v[1][a] >= low && v[1][a] <= high) {
+            least[b] = std::min(least[b], v[1][b]);
+            greatest[b] = std::max(greatest[b], v[1][b]);
+            least[across] = std::min(least[across], v[1][across]);
+            greatest[across] = std::max(greatest[across], v[1][across]);
+        }
+        const int rowFrom = cellOf(least[b] - margin, b);
+        const int rowTo = cellOf(greatest[b] + margin, b);
+        // A slab's part within two rows and two columns is listed whole, as a small triangle is:
+        // cutting it into rows costs more than the cell it may list in excess.
+        const int columnFrom = cellOf(least[across] - margin, across);
+        const int columnTo = cellOf(greatest[across] + margin, across);
+        const bool cutIntoRows = rowTo - rowFrom + (columnTo - columnFrom) > 2;
+        if (!cutIntoRows) {
+            for (at[b] = rowFrom; at[b] <= rowTo; ++at[b])
+                for (at[across] = columnFrom; at[across] <= columnTo; ++at[across])
+                    cell(size_t(cellIndex(at[0], at[1], at[2])));
+            continue;
+        }
+        if (rowFrom != rowTo) {
+            GridPolygon above;
+            cutPolygon(whole, a, low, false, above);
+            cutPolygon(above, a, high, true, slab);
+        }
+        for (at[b] = rowFrom; at[b] <= rowTo; ++at[b]) {
+            if (rowFrom != rowTo) {
+                const double rowLow = double(m_origin[b]) + at[b] * cellSize - margin;
+                if (!bandExtent(slab, b, rowLow, rowLow + cellSize + 2.0 * margin, least, greatest))
+                    continue;
+            }
+            const int last = cellOf(greatest[across] + margin, across);
+            for (at[across] = cellOf(least[across] - margin, across); at[across] <= last; ++at[across])
+                cell(size_t(cellIndex(at[0], at[1], at[2])));
         }
     }
     return true;

@@ -35,10 +35,11 @@ class KivoTriangleGrid
 {
 public:
     KivoTriangleGrid() = default;
-    // Every triangle the instance's meshes draw, mapped by the instance's world matrix.
-    explicit KivoTriangleGrid(KivoModelInstance& instance);
+    // Every triangle the instance's meshes draw, mapped by the instance's world matrix. Built on
+    // up to `threads` threads (the caller's one of them); the grid is the same on any number.
+    explicit KivoTriangleGrid(KivoModelInstance& instance, int threads = 1);
     // Triangles given as three world corners each (for tests).
-    explicit KivoTriangleGrid(const QVector<QVector3D>& corners);
+    explicit KivoTriangleGrid(const QVector<QVector3D>& corners, int threads = 1);
 
     int triangleCount() const { return int(m_corners.size() / 3); }
     // Bytes the triangles' geometry takes (the cells' lists left out).
@@ -100,7 +101,7 @@ public:
     bool answersOrthographicTests() const { return m_drawnFacesKnown && !m_unjudged; }
 
 private:
-    void bin();
+    void bin(int threads);
     // Calls cell(index) once for every cell triangle t crosses (a few more near its edges); true
     // when it cut the triangle to find them, false when it listed its small bounding box.
     template <typename Cell> bool forEachCrossedCell(int t, Cell cell) const;

@@ -4,6 +4,7 @@
 #include "FacePassFixtures.h"
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
+#include "KivoCreateSupports.h"
 #include "KivoGLTest.h"
 #include "KivoGenerationCheck.h"
 #include "KivoHangLine.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -169,6 +171,31 @@ TEST_F(GenerationStepsTest, HangPointsOfAPyramidBecomeTouchPoints)
     s.filterAllPoint();
     ASSERT_FALSE(s.touchPoints().isEmpty());
     EXPECT_EQ(s.touchPoints().last()->getTouchPoint(), QVector3D(0, 0, 10));
+}
+
+// The worker raises a run's cancel on its own flag, from another thread, while a step goes on.
+// The strategy follows that flag, so the section sweep, whose ranges of layers run on threads of
+// their own, stops at the next layer instead of sweeping the whole model first.
+TEST_F(GenerationStepsTest, ACancelOnTheFollowedFlagEndsTheSectionSweep)
+{
+    model = FacePassTest::place(KivoTest::Meshes::fanCone(600, 20.0f, 30.0f), QVector3D(0, 0, 5));
+    KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
+    s.setCurrentModel(model.data());
+    std::atomic<bool> cancel{true};
+    s.followCancel(&cancel);
+    bool thrown = false;
+    try {
+        s.filterAllPoint();
+    } catch (const KivoCreateSupports::WorkStatus& status) {
+        thrown = status == KivoCreateSupports::SUPPORT_WORK_CANCELED;
+    }
+    EXPECT_TRUE(thrown) << "the sweep sees the followed cancel";
+    EXPECT_TRUE(s.touchPoints().isEmpty()) << "no island is held after a cancel";
+
+    cancel = false;
+    s.filterAllPoint();
+    EXPECT_FALSE(s.touchPoints().isEmpty()) << "the base, 5 mm up, is an island once the sweep ends";
 }
 
 TEST_F(GenerationStepsTest, ChainsFromTouchPoints)

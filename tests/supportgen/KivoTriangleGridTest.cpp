@@ -204,6 +204,53 @@ TEST(TriangleGrid, AFanOfSliversAnswersAsEveryTriangleDoes)
     EXPECT_LT(met, 360) << "enough boxes miss it";
 }
 
+// Generation builds the grid on every core it may use, each range of triangles listing itself in
+// its own part of each cell's list: the grid must list the same triangles in the same order as one
+// built on one thread, or a test's answer (the first triangle below a point where thousands of a
+// fan's slivers meet, ties taken by list order) would depend on the number of cores.
+TEST(TriangleGrid, BuiltOnSeveralThreadsItAnswersAsBuiltOnOne)
+{
+    const KivoTest::Meshes::IndexedMesh cone = KivoTest::Meshes::fanCone(12300, 20.0f, 30.0f);
+    QVector<QVector3D> corners;
+    for (unsigned int index : cone.indices)
+        corners << cone.vertices[int(index)];
+    const KivoTriangleGrid one(corners, 1);
+    const KivoTriangleGrid three(corners, 3);
+
+    // Down onto the apex and the base's centre, where the fans meet, then anywhere.
+    std::vector<QVector3D> from{{0, 0, 40}, {0, 0, 0.5f}, {0.001f, 0, 40}, {20, 0, 1}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 300; ++i)
+        from.push_back(QVector3D(22.0f * unit(random), 22.0f * unit(random), 16.0f + 18.0f * unit(random)));
+    int hits = 0;
+    for (size_t i = 0; i < from.size(); ++i) {
+        QVector3D point[2];
+        QVector3D normal[2];
+        const bool found[2] = {one.firstBelow(from[i], 40.0f, point[0], normal[0]),
+                               three.firstBelow(from[i], 40.0f, point[1], normal[1])};
+        ASSERT_EQ(found[0], found[1]) << "down from point " << i;
+        hits += found[0];
+        if (found[0]) {
+            EXPECT_EQ(point[0], point[1]) << "down from point " << i;
+            EXPECT_EQ(normal[0], normal[1]) << "down from point " << i;
+        }
+        QVector3D direction(unit(random), unit(random), unit(random));
+        if (direction.lengthSquared() < 1e-4f)
+            continue;
+        direction.normalize();
+        const float width = 0.05f + 0.5f * std::fabs(unit(random));
+        EXPECT_EQ(one.meetsViewBox(from[i], direction, 6.0f, width),
+                  three.meetsViewBox(from[i], direction, 6.0f, width))
+            << "box " << i;
+        bool shows[2] = {false, false};
+        ASSERT_TRUE(one.showsAtSample(from[i], direction, width, 0.0f, 6.0f, shows[0]));
+        ASSERT_TRUE(three.showsAtSample(from[i], direction, width, 0.0f, 6.0f, shows[1]));
+        EXPECT_EQ(shows[0], shows[1]) << "sample " << i;
+    }
+    EXPECT_GT(hits, 100) << "enough points stand over the cone";
+}
+
 // The grid is made for every generation and lives through its slowest steps. Holding each
 // vertex once and three numbers per triangle, it takes half of what three corners per
 // triangle take on a closed mesh (about two triangles per vertex).
