@@ -159,9 +159,11 @@ void KivoEditSupportUI::connectSigSlot()
     KivoSupportParam* param = KivoSupportParam::Instance();
     const auto valueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
     m_muted << connect(m_Diameter, valueChanged, this, [this, param](double v) {
+        // The store holds the diameter before the sizes it bounds follow it, so what they
+        // propose already carries it.
+        param->setSupportBodyRadius(float(v * 0.5), false);
         m_TouchPointSize->setMaximum(v);
         m_HeadLength->setMinimum(v);
-        param->setSupportBodyRadius(float(v * 0.5), false);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
         emit sig_supportBodyRadiusChanging(float(v * 0.5));
