@@ -56,9 +56,6 @@ KivoEditSupportUI::KivoEditSupportUI(QWidget* parent)
     : QWidget(parent)
 {
     buildForm();
-    connect(m_Diameter, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditSupportBodyRadius);
-    connect(m_TouchPointSize, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditTouchPoint);
-    connect(m_HeadLength, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditSupportHeadLength);
     connect(m_pBtnApplyEditSupport, &QPushButton::clicked, this, &KivoEditSupportUI::sig_EditFinished);
     connect(m_pBtnDeleteAllSupports, &QPushButton::clicked, this, &KivoEditSupportUI::sig_removeAllSupport);
     connect(m_pCBLittleSupport, &QCheckBox::clicked, this, &KivoEditSupportUI::onLittleSupportClicked);
@@ -159,26 +156,30 @@ void KivoEditSupportUI::connectSigSlot()
     KivoSupportParam* param = KivoSupportParam::Instance();
     const auto valueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
     m_muted << connect(m_Diameter, valueChanged, this, [this, param](double v) {
-        // The store holds the diameter before the sizes it bounds follow it, so what they
-        // propose already carries it.
+        // A value is taken only when its entry ends, so each one is a whole edit: one undo step.
+        // The supports are resized before the sizes the diameter bounds follow it, and the store
+        // holds it first, so neither their edits nor what they propose carry the old diameter.
         param->setSupportBodyRadius(float(v * 0.5), false);
+        emit sig_supportBodyRadiusChanging(float(v * 0.5));
+        emit sig_endEditSupportBodyRadius();
         m_TouchPointSize->setMaximum(v);
         m_HeadLength->setMinimum(v);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
-        emit sig_supportBodyRadiusChanging(float(v * 0.5));
     });
     m_muted << connect(m_TouchPointSize, valueChanged, this, [this, param](double v) {
         param->setSupportTouchPointRadius(float(v * 0.5), false);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
         emit sig_touchPointSupportChanging(float(v * 0.5));
+        emit sig_endEditTouchPoint();
     });
     m_muted << connect(m_HeadLength, valueChanged, this, [this, param](double v) {
         param->setSupportHeadLength(float(v), false);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
         emit sig_supportHeadLengthChanging(float(v));
+        emit sig_endEditSupportHeadLength();
     });
 }
 
