@@ -431,6 +431,13 @@ TEST_F(SupportPanelsTest, CoupledFieldsFollowOnlyATakenValue)
         EXPECT_NEAR(requested.touchPointRadius, 0.75, 1e-4) << "the request keeps the touch point";
         EXPECT_NEAR(requested.bodyRadius, 0.9, 1e-4);
 
+        // The touch point's bound follows the diameter taken, and a refusal names it as it is.
+        KivoTest::typeInto(diameter, "1" + sign + "2", "Return");
+        KivoTest::typeInto(touch, "1" + sign + "5", "Return");
+        EXPECT_NEAR(touch->value(), 1.2, 1e-6) << "above the diameter";
+        EXPECT_TRUE(touch->toolTip().contains(QLocale().toString(1.2, 'f', 2))) << touch->toolTip().toStdString();
+        EXPECT_FALSE(touch->toolTip().contains(QLocale().toString(2.0, 'f', 2))) << touch->toolTip().toStdString();
+
         KivoTest::typeInto(diameter, "2", "Return");
         KivoTest::typeInto(space, "1" + sign + "8", "Tab");
         EXPECT_NEAR(space->value(), 1.8, 1e-6);
