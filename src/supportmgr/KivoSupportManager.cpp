@@ -198,6 +198,18 @@ void KivoSupportManager::endEditSupportBodyRadius()
     m_sizes->endEditSupportBodyRadius();
 }
 
+void KivoSupportManager::beginSizeEntry()
+{
+    if (m_pUndoStack)
+        m_pUndoStack->beginMacro(QString());
+}
+
+void KivoSupportManager::endSizeEntry()
+{
+    if (m_pUndoStack)
+        m_pUndoStack->endMacro();
+}
+
 void KivoSupportManager::editSupportTouchAndHeadRate(float oldRate, float newRate)
 {
     m_sizes->editSupportTouchAndHeadRate(oldRate, newRate);

@@ -111,6 +111,8 @@ public:
     void editSupportBodyRadiusChanging(float radius) override;
     void endEditSupportBodyRadius() override;
     void editSupportTouchAndHeadRate(float oldRate, float newRate) override;
+    void beginSizeEntry() override;
+    void endSizeEntry() override;
     void editCustomerGenerateChanged() override;
     void editSupportShowStateChanged() override;
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -156,14 +157,33 @@ void KivoEditSupportUI::connectSigSlot()
     KivoSupportParam* param = KivoSupportParam::Instance();
     const auto valueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
     m_muted << connect(m_Diameter, valueChanged, this, [this, param](double v) {
-        // A value is taken only when its entry ends, so each one is a whole edit: one undo step.
-        // The supports are resized before the sizes the diameter bounds follow it, and the store
-        // holds it first, so neither their edits nor what they propose carry the old diameter.
+        // A value is taken only when its entry ends, so each one is a whole edit: one undo step,
+        // the touch point and head length it bounds included. The supports' bodies are resized
+        // first: the sizes the panels are then shown come from the supports and would bound the
+        // fields quietly. So the sizes that must follow are read before and resized after.
+        const bool touchFollows = m_TouchPointSize->value() > v;
+        const bool headFollows = m_HeadLength->value() < v;
+        emit sig_sizeEntryBegins();
         param->setSupportBodyRadius(float(v * 0.5), false);
         emit sig_supportBodyRadiusChanging(float(v * 0.5));
         emit sig_endEditSupportBodyRadius();
-        m_TouchPointSize->setMaximum(v);
-        m_HeadLength->setMinimum(v);
+        {
+            const QSignalBlocker quietTouch(m_TouchPointSize);
+            const QSignalBlocker quietHead(m_HeadLength);
+            m_TouchPointSize->setMaximum(v);
+            m_HeadLength->setMinimum(v);
+        }
+        if (touchFollows) {
+            param->setSupportTouchPointRadius(float(v * 0.5), false);
+            emit sig_touchPointSupportChanging(float(v * 0.5));
+            emit sig_endEditTouchPoint();
+        }
+        if (headFollows) {
+            param->setSupportHeadLength(float(v), false);
+            emit sig_supportHeadLengthChanging(float(v));
+            emit sig_endEditSupportHeadLength();
+        }
+        emit sig_sizeEntryEnds();
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
     });

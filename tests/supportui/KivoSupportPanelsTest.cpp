@@ -586,10 +586,12 @@ TEST_F(SupportPanelsTest, EachWayOfEnteringACoupledSizeIsTakenWholeOrNotAtAll)
                 << "the diameter shown";
             EXPECT_NEAR(shown(row.edit ? "m_HeadLength" : "m_Space"), third, 1e-4);
             EXPECT_EQ(panels.proposals - proposalsBefore, row.takes) << "one proposal per value taken";
-            if (row.edit)
+            if (row.edit) {
                 EXPECT_EQ(resized.count(), row.takes) << "the selected supports are resized once per value taken";
-            if (row.refused)
+            }
+            if (row.refused) {
                 EXPECT_TRUE(watch.said()) << "the refusal is said";
+            }
             KivoTest::leave(field);
         }
     });

@@ -396,15 +396,34 @@ TEST(KivoLayoutSupportPanel, EachWayOfEnteringASelectedSupportsSizeIsOneStepOrNo
             EXPECT_NEAR(size(row.part), before, 1e-4) << "undo gives the size before the entry";
         }
 
-        // A diameter stepped past a head as long as it is: the head's bound follows, and the
-        // support keeps the diameter stepped to.
+        // A diameter stepped past a head as long as it is: the support keeps the diameter
+        // stepped to, and its head grows to its bound in the same step.
         KivoTest::typeInto(edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_HeadLength")), "2", "Return");
         ASSERT_NEAR(size(Head), 2.0, 1e-4);
         auto* diameter = edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_Diameter"));
+        undo->clear();
         KivoTest::stepUp(diameter);
         KivoTest::leave(diameter);
         EXPECT_NEAR(size(Body), 2.1, 1e-4) << "past the head length";
         EXPECT_NEAR(diameter->value(), 2.1, 1e-4);
+        EXPECT_NEAR(size(Head), 2.1, 1e-4) << "the head follows its bound";
+        EXPECT_EQ(undo->index(), 1) << "one step, one undo step";
+
+        // A diameter taken below the touch point caps it: both parts follow the one entry, and
+        // one undo takes both back.
+        auto* touch = edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_TouchPointSize"));
+        KivoTest::typeInto(touch, "1" + sign + "5", "Return");
+        ASSERT_NEAR(size(TouchPoint), 1.5, 1e-4);
+        undo->clear();
+        KivoTest::typeInto(diameter, "1" + sign + "2", "Return");
+        KivoTest::leave(diameter);
+        EXPECT_NEAR(size(Body), 1.2, 1e-4);
+        EXPECT_NEAR(size(TouchPoint), 1.2, 1e-4) << "the touch point follows the diameter taken";
+        EXPECT_NEAR(touch->value(), 1.2, 1e-4);
+        EXPECT_EQ(undo->index(), 1) << "one entry, one undo step";
+        undo->undo();
+        EXPECT_NEAR(size(Body), 2.1, 1e-4) << "one undo gives the diameter before";
+        EXPECT_NEAR(size(TouchPoint), 1.5, 1e-4) << "and the touch point before";
     });
 }
 

@@ -293,8 +293,9 @@ TEST(KivoPlacementEntry, EachWayOfEnteringARotationOrASizeIsOneStepOrNone)
             }
             const int made = undo->index();
             EXPECT_EQ(made, row.steps) << "undo steps";
-            if (row.steps == 0)
+            if (row.steps == 0) {
                 EXPECT_TRUE(watch.said()) << "the refusal is said";
+            }
             for (int step = 0; step < made; ++step)
                 undo->undo();
             EXPECT_NEAR((f.model()->getAttitude() * attitude.conjugated()).rotatedVector({0, 1, 0}).y(), 1.0, 1e-4)
