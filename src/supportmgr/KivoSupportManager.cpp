@@ -200,14 +200,17 @@ void KivoSupportManager::endEditSupportBodyRadius()
 
 void KivoSupportManager::beginSizeEntry()
 {
-    if (m_pUndoStack)
+    // A macro left empty would still be a step: with no support selected the edits push nothing.
+    m_sizeEntryOpen = m_pUndoStack && !getSelectedSupports().isEmpty();
+    if (m_sizeEntryOpen)
         m_pUndoStack->beginMacro(QString());
 }
 
 void KivoSupportManager::endSizeEntry()
 {
-    if (m_pUndoStack)
+    if (m_sizeEntryOpen)
         m_pUndoStack->endMacro();
+    m_sizeEntryOpen = false;
 }
 
 void KivoSupportManager::editSupportTouchAndHeadRate(float oldRate, float newRate)

@@ -424,6 +424,15 @@ TEST(KivoLayoutSupportPanel, EachWayOfEnteringASelectedSupportsSizeIsOneStepOrNo
         undo->undo();
         EXPECT_NEAR(size(Body), 2.1, 1e-4) << "one undo gives the diameter before";
         EXPECT_NEAR(size(TouchPoint), 1.5, 1e-4) << "and the touch point before";
+
+        // With no support selected an entry resizes nothing and makes no step.
+        manager->onInternalDeselectSupport();
+        undo->clear();
+        KivoTest::typeInto(touch, "1" + sign + "8", "Return");
+        KivoTest::typeInto(diameter, "1" + sign + "6", "Return");
+        KivoTest::leave(diameter);
+        EXPECT_NEAR(size(Body), 2.1, 1e-4) << "no support is resized";
+        EXPECT_EQ(undo->index(), 0) << "no step, not even an empty one";
     });
 }
 
