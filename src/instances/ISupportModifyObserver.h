@@ -21,6 +21,10 @@ public:
     virtual void editSupportBodyRadiusChanging(float) {}
     virtual void endEditSupportBodyRadius() {}
     virtual void editSupportTouchAndHeadRate(float, float) {}
+    // The size edits between these two calls come from one entry (a diameter that caps the touch
+    // point) and are one undo step.
+    virtual void beginSizeEntry() {}
+    virtual void endSizeEntry() {}
     virtual void editSupportParamChanged() {}
     virtual void editSupportShowStateChanged() {}
     virtual void editCustomerGenerateChanged() {}

@@ -198,6 +198,21 @@ void KivoSupportManager::endEditSupportBodyRadius()
     m_sizes->endEditSupportBodyRadius();
 }
 
+void KivoSupportManager::beginSizeEntry()
+{
+    // A macro left empty would still be a step: with no support selected the edits push nothing.
+    m_sizeEntryOpen = m_pUndoStack && !getSelectedSupports().isEmpty();
+    if (m_sizeEntryOpen)
+        m_pUndoStack->beginMacro(QString());
+}
+
+void KivoSupportManager::endSizeEntry()
+{
+    if (m_sizeEntryOpen)
+        m_pUndoStack->endMacro();
+    m_sizeEntryOpen = false;
+}
+
 void KivoSupportManager::editSupportTouchAndHeadRate(float oldRate, float newRate)
 {
     m_sizes->editSupportTouchAndHeadRate(oldRate, newRate);

@@ -111,6 +111,8 @@ public:
     void editSupportBodyRadiusChanging(float radius) override;
     void endEditSupportBodyRadius() override;
     void editSupportTouchAndHeadRate(float oldRate, float newRate) override;
+    void beginSizeEntry() override;
+    void endSizeEntry() override;
     void editCustomerGenerateChanged() override;
     void editSupportShowStateChanged() override;
 
@@ -458,6 +460,8 @@ private:
 
     int m_operationMode = 0;
     QUndoStack* m_pUndoStack = nullptr;
+    // A size entry's edits are being gathered into one undo step.
+    bool m_sizeEntryOpen = false;
     QVector<KivoUIDelegate*> m_uiDelegates;
     KivoModelInstanceManager::RequestDrawCallBack* m_pRequestDrawCallBack = nullptr;
 };

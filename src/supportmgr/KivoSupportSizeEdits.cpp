@@ -185,6 +185,10 @@ void KivoSupportSizeEdits::editTouchPointSizeChanging(float radius)
 
 void KivoSupportSizeEdits::endEditTouchPointSize()
 {
+    // An edit that holds no support (none selected, or the field's entry ended after its value
+    // was taken) is no step: an empty one would be an undo that changes nothing.
+    if (m_oldTouchPointSizes.isEmpty())
+        return;
     QMap<KivoSupportInstance*, float> values;
     const float radius = KivoSupportParam::Instance()->supportTouchPointRadius();
     for (auto it = m_oldTouchPointSizes.cbegin(); it != m_oldTouchPointSizes.cend(); ++it)
@@ -229,6 +233,10 @@ void KivoSupportSizeEdits::editSupportHeadLengthChanging(float length)
 
 void KivoSupportSizeEdits::endEditSupportHeadLength()
 {
+    // An edit that holds no support (none selected, or the field's entry ended after its value
+    // was taken) is no step: an empty one would be an undo that changes nothing.
+    if (m_oldHeadLengths.isEmpty())
+        return;
     QMap<KivoSupportInstance*, float> values;
     const float length = KivoSupportParam::Instance()->supportHeadLength();
     for (auto it = m_oldHeadLengths.cbegin(); it != m_oldHeadLengths.cend(); ++it)
@@ -278,6 +286,10 @@ void KivoSupportSizeEdits::editSupportBodyRadiusChanging(float radius)
 
 void KivoSupportSizeEdits::endEditSupportBodyRadius()
 {
+    // An edit that holds no support (none selected, or the field's entry ended after its value
+    // was taken) is no step: an empty one would be an undo that changes nothing.
+    if (m_oldBodyRadii.isEmpty())
+        return;
     QMap<KivoSupportInstance*, float> values;
     const float radius = KivoSupportParam::Instance()->supportBodyRadius();
     for (auto it = m_oldBodyRadii.cbegin(); it != m_oldBodyRadii.cend(); ++it)

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -56,9 +57,6 @@ KivoEditSupportUI::KivoEditSupportUI(QWidget* parent)
     : QWidget(parent)
 {
     buildForm();
-    connect(m_Diameter, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditSupportBodyRadius);
-    connect(m_TouchPointSize, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditTouchPoint);
-    connect(m_HeadLength, &QDoubleSpinBox::editingFinished, this, &KivoEditSupportUI::sig_endEditSupportHeadLength);
     connect(m_pBtnApplyEditSupport, &QPushButton::clicked, this, &KivoEditSupportUI::sig_EditFinished);
     connect(m_pBtnDeleteAllSupports, &QPushButton::clicked, this, &KivoEditSupportUI::sig_removeAllSupport);
     connect(m_pCBLittleSupport, &QCheckBox::clicked, this, &KivoEditSupportUI::onLittleSupportClicked);
@@ -159,24 +157,49 @@ void KivoEditSupportUI::connectSigSlot()
     KivoSupportParam* param = KivoSupportParam::Instance();
     const auto valueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
     m_muted << connect(m_Diameter, valueChanged, this, [this, param](double v) {
-        m_TouchPointSize->setMaximum(v);
-        m_HeadLength->setMinimum(v);
+        // A value is taken only when its entry ends, so each one is a whole edit: one undo step,
+        // the touch point and head length it bounds included. The supports' bodies are resized
+        // first: the sizes the panels are then shown come from the supports and would bound the
+        // fields quietly. So the sizes that must follow are read before and resized after.
+        const bool touchFollows = m_TouchPointSize->value() > v;
+        const bool headFollows = m_HeadLength->value() < v;
+        emit sig_sizeEntryBegins();
         param->setSupportBodyRadius(float(v * 0.5), false);
+        emit sig_supportBodyRadiusChanging(float(v * 0.5));
+        emit sig_endEditSupportBodyRadius();
+        {
+            const QSignalBlocker quietTouch(m_TouchPointSize);
+            const QSignalBlocker quietHead(m_HeadLength);
+            m_TouchPointSize->setMaximum(v);
+            m_HeadLength->setMinimum(v);
+        }
+        if (touchFollows) {
+            param->setSupportTouchPointRadius(float(v * 0.5), false);
+            emit sig_touchPointSupportChanging(float(v * 0.5));
+            emit sig_endEditTouchPoint();
+        }
+        if (headFollows) {
+            param->setSupportHeadLength(float(v), false);
+            emit sig_supportHeadLengthChanging(float(v));
+            emit sig_endEditSupportHeadLength();
+        }
+        emit sig_sizeEntryEnds();
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
-        emit sig_supportBodyRadiusChanging(float(v * 0.5));
     });
     m_muted << connect(m_TouchPointSize, valueChanged, this, [this, param](double v) {
         param->setSupportTouchPointRadius(float(v * 0.5), false);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
         emit sig_touchPointSupportChanging(float(v * 0.5));
+        emit sig_endEditTouchPoint();
     });
     m_muted << connect(m_HeadLength, valueChanged, this, [this, param](double v) {
         param->setSupportHeadLength(float(v), false);
         emit sig_editedParam();
         emit sig_supportSettingsEdited();
         emit sig_supportHeadLengthChanging(float(v));
+        emit sig_endEditSupportHeadLength();
     });
 }
 

@@ -34,6 +34,9 @@ signals:
     void sig_endEditSupportHeadLength();
     void sig_supportBodyRadiusChanging(float radius);
     void sig_endEditSupportBodyRadius();
+    // The resizes between are one entry: a diameter and the sizes it bounds.
+    void sig_sizeEntryBegins();
+    void sig_sizeEntryEnds();
 
 public slots:
     void updateUIParam();

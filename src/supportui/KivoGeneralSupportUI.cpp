@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -390,8 +391,13 @@ void KivoGeneralSupportUI::updateUIParam()
 {
     const KivoSupportParam* param = KivoSupportParam::Instance();
     disconnectSigSlot();
+    const double diameter = double(param->supportBodyRadius()) * 2.0;
+    // The ranges a diameter sets come first: a touch point left capped by an earlier, smaller
+    // diameter would show less than the size in use.
+    m_TouchPointSize->setMaximum(diameter);
+    m_HeadLength->setMinimum(diameter);
     m_Space->setValue(double(param->supportPointSpace()));
-    m_Diamete->setValue(double(param->supportBodyRadius()) * 2.0);
+    m_Diamete->setValue(diameter);
     m_TouchPointSize->setValue(double(param->supportTouchPointRadius()) * 2.0);
     m_HeadLength->setValue(double(param->supportHeadLength()));
     m_HeadType->setCurrentIndex(nearestItem(m_HeadType, double(param->currentTouchHeadRate())));
@@ -434,21 +440,44 @@ void KivoGeneralSupportUI::changeEnable(bool enabled)
 
 void KivoGeneralSupportUI::onSpaceChanged(double value)
 {
-    if (hundredths(value) <= 300 && hundredths(value) < hundredths(m_Diamete->value()))
-        m_Diamete->setValue(value);
-    KivoSupportParam::Instance()->setSupportPointSpace(float(value), false);
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    param->setSupportPointSpace(float(value), false);
+    if (hundredths(value) <= 300 && hundredths(value) < hundredths(m_Diamete->value())) {
+        {
+            const QSignalBlocker quiet(m_Diamete);
+            m_Diamete->setValue(value);
+        }
+        followDiameter(value);
+        emit sig_editedParam();
+    }
     emit sig_supportSettingsEdited();
 }
 
 void KivoGeneralSupportUI::onDiameterChanged(double value)
 {
-    if (hundredths(value) > hundredths(m_Space->value()))
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    if (hundredths(value) > hundredths(m_Space->value())) {
+        const QSignalBlocker quiet(m_Space);
         m_Space->setValue(value);
-    m_TouchPointSize->setMaximum(value);
-    m_HeadLength->setMinimum(value);
-    KivoSupportParam::Instance()->setSupportBodyRadius(float(value * 0.5), false);
+        param->setSupportPointSpace(float(m_Space->value()), false);
+    }
+    followDiameter(value);
     emit sig_editedParam();
     emit sig_supportSettingsEdited();
+}
+
+void KivoGeneralSupportUI::followDiameter(double diameter)
+{
+    // One taken diameter is one proposal: the sizes it moves are written with it, quietly, so no
+    // proposal goes out holding the new diameter with the old touch point or the other way round.
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    param->setSupportBodyRadius(float(diameter * 0.5), false);
+    const QSignalBlocker quietTouch(m_TouchPointSize);
+    const QSignalBlocker quietHead(m_HeadLength);
+    m_TouchPointSize->setMaximum(diameter);
+    m_HeadLength->setMinimum(diameter);
+    param->setSupportTouchPointRadius(float(m_TouchPointSize->value() * 0.5), false);
+    param->setSupportHeadLength(float(m_HeadLength->value()), false);
 }
 
 void KivoGeneralSupportUI::connectSigSlot()

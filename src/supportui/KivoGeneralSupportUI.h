@@ -61,6 +61,8 @@ private:
     void colourModelHeight(double height);
     void onSpaceChanged(double value);
     void onDiameterChanged(double value);
+    // Writes a taken diameter and the touch point and head length it bounds to the store.
+    void followDiameter(double diameter);
 
     QLabel* m_title = nullptr;
     QPushButton* m_pBtnGenerateSupport = nullptr;

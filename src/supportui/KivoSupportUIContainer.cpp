@@ -56,6 +56,14 @@ void KivoSupportUIContainer::initUI()
             &KivoSupportUIContainer::onEditSupportBodyRadius);
     connect(m_edit, &KivoEditSupportUI::sig_endEditSupportBodyRadius, this,
             &KivoSupportUIContainer::onEndEditSupportBodyRadius);
+    connect(m_edit, &KivoEditSupportUI::sig_sizeEntryBegins, this, [this] {
+        if (m_supportObserver)
+            m_supportObserver->beginSizeEntry();
+    });
+    connect(m_edit, &KivoEditSupportUI::sig_sizeEntryEnds, this, [this] {
+        if (m_supportObserver)
+            m_supportObserver->endSizeEntry();
+    });
     connect(m_general, &KivoGeneralSupportUI::sig_supportSettingsEdited, this,
             &KivoSupportUIContainer::proposeStoreSettings);
     connect(m_edit, &KivoEditSupportUI::sig_supportSettingsEdited, this, &KivoSupportUIContainer::proposeStoreSettings);

@@ -1,5 +1,6 @@
 #include "KivoFontWidget.h"
 
+#include "KivoDoubleSpinBox.h"
 #include "KivoNumberFieldGuard.h"
 
 #include <QCheckBox>
@@ -53,7 +54,7 @@ void KivoFontWidget::initWidget()
     m_pFontTypeBox->addItem(tr("Arial"));
     m_pThicknessSlider = new QSlider(Qt::Horizontal);
     m_pDepthSlider = new QSlider(Qt::Horizontal);
-    m_pSizeBox = new QDoubleSpinBox;
+    m_pSizeBox = new KivoDoubleSpinBox;
     m_pSizeBox->setSingleStep(0.1);
     m_pContentEdit = new QLineEdit;
     m_pContentEdit->setObjectName("fontContentEdit");

@@ -92,6 +92,13 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QStr
 
 KivoNumberFieldGuard* KivoNumberFieldGuard::forRange(QDoubleSpinBox* spinBox)
 {
+    auto* guard = new KivoNumberFieldGuard(spinBox, rangeOf(spinBox));
+    guard->m_decimalRange = spinBox;
+    return guard;
+}
+
+QString KivoNumberFieldGuard::rangeOf(const QDoubleSpinBox* spinBox)
+{
     const QLocale numbers = spinBox->locale();
     const int decimals = spinBox->decimals();
     const QString unit = spinBox->suffix().trimmed();
@@ -100,7 +107,19 @@ KivoNumberFieldGuard* KivoNumberFieldGuard::forRange(QDoubleSpinBox* spinBox)
                             numbers.toString(spinBox->maximum(), 'f', decimals));
     if (!unit.isEmpty())
         rule += QLatin1Char(' ') + unit;
-    return new KivoNumberFieldGuard(spinBox, rule);
+    return rule;
+}
+
+void KivoNumberFieldGuard::followRange()
+{
+    // A bound another field moves (a touch point capped by the diameter) is named as it stands.
+    if (!m_decimalRange)
+        return;
+    const QString rule = rangeOf(m_decimalRange);
+    if (rule != m_rule) {
+        m_rule = rule;
+        showRule();
+    }
 }
 
 KivoNumberFieldGuard* KivoNumberFieldGuard::of(const QWidget* field)
@@ -148,6 +167,7 @@ void KivoNumberFieldGuard::watch(QWidget* entry)
 
 void KivoNumberFieldGuard::refuse()
 {
+    followRange();
     m_lastRefusal = tr("Not taken: allowed are %1.").arg(m_rule);
     m_shownOn->setToolTip(m_lastRefusal);
     if (m_shownOn->isVisible())
@@ -244,6 +264,10 @@ bool KivoNumberFieldGuard::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::FocusIn:
+    case QEvent::ToolTip:
+        followRange();
+        break;
     case QEvent::Wheel:
         if (m_spinBox)
             return restoreIfRefused();

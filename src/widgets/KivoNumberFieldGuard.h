@@ -44,7 +44,8 @@ public:
     // the last entry taken.
     KivoNumberFieldGuard(QLineEdit* field, const QString& rule);
     KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QString& rule);
-    // A guard naming a decimal spin box's range as it stands, in the box's number format.
+    // A guard naming a decimal spin box's range, in the box's number format, as it stands when
+    // the field is entered, hovered or refuses an entry (a bound another field moves included).
     static KivoNumberFieldGuard* forRange(QDoubleSpinBox* spinBox);
     // The guard of a field, null when the field is under no guard (the check over every window
     // uses it).
@@ -77,6 +78,9 @@ protected:
 private:
     void watch(QWidget* entry);
     void refuse();
+    static QString rangeOf(const QDoubleSpinBox* spinBox);
+    // Names the range of a guard made by forRange as the box has it now.
+    void followRange();
     void showRule();
     bool acceptable() const;
     bool holdsGroupSeparator(const QString& text) const;
@@ -90,6 +94,8 @@ private:
     // spin box or list box around it.
     QWidget* m_shownOn;
     QAbstractSpinBox* m_spinBox = nullptr;
+    // The box whose range is the rule, for a guard made by forRange.
+    const QDoubleSpinBox* m_decimalRange = nullptr;
     QString m_rule;
     QString m_note;
     QString m_lastRefusal;

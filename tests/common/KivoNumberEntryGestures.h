@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -53,14 +56,14 @@ inline void leave(QWidget* field)
     QApplication::sendEvent(inField ? focused : field, &out);
 }
 
-// A click on a button: the field the user was in first loses the focus to it, as in an active
-// window. The suites share one X server without a window manager, where no window can count on
-// being active, so the focus change is sent rather than waited for.
-inline void clickAway(QWidget* from, QAbstractButton* button)
+// A click on another control: the field the user was in first loses the focus to it, as in an
+// active window. The suites share one X server without a window manager, where no window can
+// count on being active, so the focus change is sent rather than waited for.
+inline void clickAway(QWidget* from, QWidget* elsewhere)
 {
     if (from)
         leave(from);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
 }
 
 // Selects what the field shows with the keyboard, in the widget that gets the keys.
@@ -96,6 +99,20 @@ inline void stepUp(QWidget* field)
     QTest::keyClick(enterField(field), Qt::Key_Up);
 }
 
+// A click on a spin box's own up button, where its style draws it.
+inline void clickStepUp(QAbstractSpinBox* box)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    option.frame = box->hasFrame();
+    option.buttonSymbols = box->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+    ASSERT_TRUE(up.isValid()) << "the box draws no up button";
+    QTest::mouseClick(box, Qt::LeftButton, {}, up.center());
+}
+
 // One notch up over the field. A real wheel gives the focus to a field that takes it so; a
 // synthesized event does not, and is given it here.
 inline void wheelUp(QWidget* field)
@@ -107,6 +124,79 @@ inline void wheelUp(QWidget* field)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(field, &wheel);
 }
+
+// The ways of entering a number as the table rows name them, each given the field and the
+// language's decimal sign; a point in a row's text stands for that sign.
+namespace Gesture {
+
+using Enter = std::function<void(QWidget* field, const QString& sign)>;
+
+inline QString inLanguage(const char* text, const QString& sign)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), sign);
+}
+
+// Typed over what the field shows and ended with "Return" or "Tab", or left open.
+inline Enter typed(const char* text, const char* end = "")
+{
+    return [text, end](QWidget* f, const QString& sign) { typeInto(f, inLanguage(text, sign), QLatin1String(end)); };
+}
+
+// Typed, then a click on the panel around the field.
+inline Enter clickedAway(const char* text)
+{
+    return [text](QWidget* f, const QString& sign) {
+        typeInto(f, inLanguage(text, sign));
+        clickAway(f, f->parentWidget());
+    };
+}
+
+// Pasted over what the field shows and ended with Return.
+inline Enter pasted(const char* text)
+{
+    return [text](QWidget* f, const QString& sign) {
+        paste(f, inLanguage(text, sign));
+        QTest::keyClick(enterField(f), Qt::Key_Return);
+    };
+}
+
+// A number written with the language's group separator, typed and ended with Return.
+inline Enter grouped(double number, int decimals)
+{
+    return [number, decimals](QWidget* f, const QString&) {
+        typeInto(f, QLocale().toString(number, 'f', decimals), QStringLiteral("Return"));
+    };
+}
+
+inline Enter arrow()
+{
+    return [](QWidget* f, const QString&) { stepUp(f); };
+}
+
+inline Enter wheel()
+{
+    return [](QWidget* f, const QString&) { wheelUp(f); };
+}
+
+inline Enter stepButton()
+{
+    return [](QWidget* f, const QString&) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(f);
+        ASSERT_TRUE(box) << "a step button of a spin box";
+        clickStepUp(box);
+    };
+}
+
+// Typed and, with the entry still open, the spin box's step button clicked.
+inline Enter steppedInTheMiddle(const char* text)
+{
+    return [text](QWidget* f, const QString& sign) {
+        typeInto(f, inLanguage(text, sign));
+        stepButton()(f, sign);
+    };
+}
+
+} // namespace Gesture
 
 // A key the field refuses after a complete value: the value stays and the field says why, in
 // its tooltip (the rule before, the refusal after).

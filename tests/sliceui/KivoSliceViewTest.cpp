@@ -11,12 +11,14 @@
 #include "SliceUiTestSupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -184,29 +186,62 @@ TEST_F(SliceViewTest, EscapeIsIgnoredAndReturnJumps)
     EXPECT_FALSE(view->isVisible());
 }
 
-// The layer field is under the entry rule: a layer typed is shown once its entry ends, a text
-// that is no layer of the job leaves the layer shown and says which layers there are.
+// The layer field is under the entry rule, in three languages: a layer typed is shown once its
+// entry ends, whichever way it ends or steps; a text that is no layer of the job leaves the layer
+// shown and says which layers there are.
 TEST_F(SliceViewTest, ALayerTypedIsShownWhenItsEntryEnds)
 {
-    openTagged(12);
-    show();
-    ASSERT_TRUE(showsLayer(1));
-    EXPECT_TRUE(KivoTest::unguardedNumberFields(view.get()).isEmpty())
-        << KivoTest::unguardedNumberFields(view.get()).join(", ").toStdString();
-    QSpinBox* spin = view->spinBox();
-    view->slider()->setValue(5);
-    KivoTest::typeInto(spin, "12");
-    EXPECT_EQ(view->slider()->value(), 5) << "no layer while the entry is open";
-    QTest::keyClick(KivoTest::enterField(spin), Qt::Key_Return);
-    EXPECT_EQ(view->slider()->value(), 12);
-    EXPECT_TRUE(showsLayer(12));
+    using namespace KivoTest::Gesture;
+    const struct
+    {
+        const char* name;
+        Enter enter;
+        int layer;
+        bool refused = false;
+    } rows[] = {
+        {"typed, Return", typed("12", "Return"), 12},
+        {"typed, Tab", typed("7", "Tab"), 7},
+        {"arrow", arrow(), 6},
+        {"wheel", wheel(), 6},
+        {"step button", stepButton(), 6},
+        {"paste", pasted("9"), 9},
+        {"a decimal", typed("1.5", "Return"), 5, true},
+        {"a refused key in the middle", typed("1x1", "Return"), 5, true},
+        {"beyond the last layer", typed("13", "Return"), 5, true},
+        {"a grouped number", grouped(1012, 0), 5, true},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        openTagged(12);
+        show();
+        ASSERT_TRUE(showsLayer(1));
+        EXPECT_TRUE(KivoTest::unguardedNumberFields(view.get()).isEmpty())
+            << KivoTest::unguardedNumberFields(view.get()).join(", ").toStdString();
+        QSpinBox* spin = view->spinBox();
+        view->slider()->setValue(5);
+        KivoTest::typeInto(spin, "12");
+        EXPECT_EQ(view->slider()->value(), 5) << "no layer while the entry is open";
+        QTest::keyClick(KivoTest::enterField(spin), Qt::Key_Return);
+        EXPECT_EQ(view->slider()->value(), 12);
+        EXPECT_TRUE(showsLayer(12));
 
-    const KivoTest::RefusalWatch watch(spin);
-    KivoTest::typeInto(spin, "1.5", "Return");
-    EXPECT_EQ(view->slider()->value(), 12) << "1.5 is no layer";
-    EXPECT_EQ(spin->value(), 12);
-    EXPECT_TRUE(watch.said());
-    EXPECT_TRUE(spin->toolTip().contains("1 to 12")) << spin->toolTip().toStdString();
+        const QString sign = QLocale().decimalPoint();
+        const QString rule = QCoreApplication::translate("KivoSliceView", "%1 to %2").arg(1).arg(12);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            view->slider()->setValue(5);
+            ASSERT_TRUE(showsLayer(5));
+            const KivoTest::RefusalWatch watch(spin);
+            row.enter(spin, sign);
+            EXPECT_EQ(view->slider()->value(), row.layer) << "the layer jumped to";
+            EXPECT_TRUE(showsLayer(row.layer));
+            EXPECT_EQ(spin->value(), row.layer) << "the field shows it";
+            if (row.refused) {
+                EXPECT_TRUE(watch.said());
+                EXPECT_TRUE(spin->toolTip().contains(rule)) << spin->toolTip().toStdString();
+            }
+            KivoTest::leave(spin);
+        }
+    });
 }
 
 TEST_F(SliceViewTest, ZoomingInBringsTheDetailImage)

@@ -859,22 +859,9 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
     using KivoTest::kNothingTaken;
     // The value of the entry above the current one in a list.
     constexpr double kEntryAbove = -2.0e9;
-    const auto typed = [](const char* text, const char* end) {
-        return [text, end](QWidget* f, const QString& sign) {
-            KivoTest::typeInto(f, QString::fromLatin1(text).replace(QLatin1Char('.'), sign), QLatin1String(end));
-        };
-    };
-    const auto pasted = [](const char* text) {
-        return [text](QWidget* f, const QString& sign) {
-            KivoTest::paste(f, QString::fromLatin1(text).replace(QLatin1Char('.'), sign));
-            QTest::keyClick(KivoTest::enterField(f), Qt::Key_Return);
-        };
-    };
-    const auto grouped = [](double number, int decimals) {
-        return [number, decimals](QWidget* f, const QString&) {
-            KivoTest::typeInto(f, QLocale().toString(number, 'f', decimals), QStringLiteral("Return"));
-        };
-    };
+    using KivoTest::Gesture::grouped;
+    using KivoTest::Gesture::pasted;
+    using KivoTest::Gesture::typed;
     const auto pickRow = [](const char* cText) {
         return [cText](QWidget* f, const QString& sign) {
             auto* box = qobject_cast<QComboBox*>(f);
@@ -884,8 +871,8 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
             KivoTest::pickEntry(box, row);
         };
     };
-    const auto arrow = [](QWidget* f, const QString&) { KivoTest::stepUp(f); };
-    const auto wheel = [](QWidget* f, const QString&) { KivoTest::wheelUp(f); };
+    const KivoTest::Gesture::Enter arrow = KivoTest::Gesture::arrow();
+    const KivoTest::Gesture::Enter wheel = KivoTest::Gesture::wheel();
     const auto stepButton = [](QWidget* f, const QString&) {
         QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("upbtn")), Qt::LeftButton);
     };

@@ -3,8 +3,10 @@
 #include "KivoScopedPrompts.h"
 #include "PageWidget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,34 +137,59 @@ TEST(PageWidgetTest, ReturnInThePageField)
     }
 }
 
-// The page field is under the entry rule: a text that is no page number (more than five digits,
-// a letter, a sign) is refused whole on Return, the page in use stays shown and nothing jumps;
-// an empty field the same.
+// The page field is under the entry rule, in three languages: a page number typed or pasted is
+// jumped to on Return; a text that is no page number (more than five digits, a letter, a sign, a
+// decimal, a grouped number) is refused whole on Return, the page in use stays shown and nothing
+// jumps; an empty field the same.
 TEST(PageWidgetTest, ATextThatIsNoPageNumberIsRefusedWhole)
 {
+    using namespace KivoTest::Gesture;
     const struct
     {
-        const char* typed;
-    } cases[] = {{"123456"}, {"2x"}, {"-3"}, {""}};
-    for (const auto& c : cases) {
-        KivoTest::ScopedPrompts prompts;
-        PageWidget pager;
-        pager.setTotalPage(5);
-        pager.setCurrentPage(2);
-        pager.show();
-        EXPECT_TRUE(KivoTest::unguardedNumberFields(&pager).isEmpty())
-            << KivoTest::unguardedNumberFields(&pager).join(", ").toStdString();
-        QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
-        const KivoTest::RefusalWatch watch(pager.pageEdit());
-        QWidget* entry = KivoTest::selectAll(pager.pageEdit());
-        if (QString(c.typed).isEmpty())
-            QTest::keyClick(entry, Qt::Key_Delete);
-        QTest::keyClicks(entry, c.typed);
-        QTest::keyClick(entry, Qt::Key_Return);
-        EXPECT_EQ(jump.count(), 0) << c.typed;
-        EXPECT_EQ(pager.pageEdit()->text(), "2") << c.typed;
-        EXPECT_TRUE(watch.said()) << c.typed;
-        EXPECT_TRUE(pager.pageEdit()->toolTip().contains("1 to 5")) << pager.pageEdit()->toolTip().toStdString();
-        EXPECT_TRUE(prompts->boxes.isEmpty()) << c.typed;
-    }
+        const char* name;
+        Enter enter;
+        int page; // the page jumped to, 0 for none
+    } rows[] = {
+        {"typed, Return", typed("4", "Return"), 4},
+        {"paste", pasted("3"), 3},
+        {"more than five digits", typed("123456", "Return"), 0},
+        {"a letter", typed("2x", "Return"), 0},
+        {"a sign", typed("-3", "Return"), 0},
+        {"a decimal", typed("2.5", "Return"), 0},
+        {"a grouped number", grouped(1234, 0), 0},
+        {"empty",
+         [](QWidget* f, const QString&) {
+             QWidget* entry = KivoTest::selectAll(f);
+             QTest::keyClick(entry, Qt::Key_Delete);
+             QTest::keyClick(entry, Qt::Key_Return);
+         },
+         0},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            KivoTest::ScopedPrompts prompts;
+            PageWidget pager;
+            pager.setTotalPage(5);
+            pager.setCurrentPage(2);
+            pager.show();
+            EXPECT_TRUE(KivoTest::unguardedNumberFields(&pager).isEmpty())
+                << KivoTest::unguardedNumberFields(&pager).join(", ").toStdString();
+            QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
+            const KivoTest::RefusalWatch watch(pager.pageEdit());
+            row.enter(pager.pageEdit(), QLocale().decimalPoint());
+            EXPECT_TRUE(prompts->boxes.isEmpty());
+            if (row.page > 0) {
+                ASSERT_EQ(jump.count(), 1);
+                EXPECT_EQ(jump.at(0), (QList<QVariant>{row.page, 5}));
+                EXPECT_EQ(pager.pageEdit()->text(), QString::number(row.page));
+                continue;
+            }
+            EXPECT_EQ(jump.count(), 0);
+            EXPECT_EQ(pager.pageEdit()->text(), "2");
+            EXPECT_TRUE(watch.said());
+            const QString rule = QCoreApplication::translate("PageWidget", "%1 to %2").arg(1).arg(5);
+            EXPECT_TRUE(pager.pageEdit()->toolTip().contains(rule)) << pager.pageEdit()->toolTip().toStdString();
+        }
+    });
 }

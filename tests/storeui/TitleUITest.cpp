@@ -5,10 +5,13 @@
 #include "KivoStoreHttpOper.h"
 #include "StoreTestSupport.h"
 #include "TitleUI.h"
+#include "WaitWidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -116,28 +119,70 @@ TEST_F(TitleUITest, PriceBoundsStayOrderedWithOneRequestPerChange)
     EXPECT_EQ(field(sent[0], "end"), "10");
 }
 
-// A bound typed digit by digit is one entry and one request, sent when the entry ends; a text
-// that is no price in range is refused whole and sends nothing.
+// A bound typed digit by digit is one entry and one request, sent when the entry ends, in three
+// languages and whichever way the entry ends or steps; a text that is no price in range is
+// refused whole, sends nothing and names the range.
 TEST_F(TitleUITest, ATypedPriceBoundIsOneRequestWhenTheEntryEnds)
 {
-    EXPECT_TRUE(KivoTest::unguardedNumberFields(bar).isEmpty())
-        << KivoTest::unguardedNumberFields(bar).join(", ").toStdString();
-    bar->sortCombo()->setCurrentText("Price");
-    flush(1);
-    KivoTest::typeInto(bar->fromBox(), "120", "Return");
-    const auto sent = sentBefore(1);
-    ASSERT_EQ(sent.size(), 1) << "one entry, one request";
-    EXPECT_EQ(field(sent[0], "begin"), "120");
-    EXPECT_EQ(field(sent[0], "end"), "120");
-
-    service.clearRequests();
-    markers = 0;
-    const KivoTest::RefusalWatch watch(bar->toBox());
-    KivoTest::typeInto(bar->toBox(), "12.5", "Return");
-    EXPECT_TRUE(sentBefore(0).isEmpty()) << "a refused bound sends nothing";
-    EXPECT_EQ(bar->toBox()->value(), 120);
-    EXPECT_TRUE(watch.said());
-    EXPECT_TRUE(bar->toBox()->toolTip().contains("9999")) << bar->toBox()->toolTip().toStdString();
+    using namespace KivoTest::Gesture;
+    const struct
+    {
+        const char* name;
+        Enter enter;
+        int begin;
+        bool refused = false;
+    } rows[] = {
+        {"typed, Return", typed("120", "Return"), 120},
+        {"typed, Tab", typed("130", "Tab"), 130},
+        {"arrow", arrow(), 101},
+        {"wheel", wheel(), 101},
+        {"step button", stepButton(), 101},
+        {"paste", pasted("150"), 150},
+        {"a decimal", typed("12.5", "Return"), 100, true},
+        {"a refused key in the middle", typed("1x5", "Return"), 100, true},
+        {"a grouped number", grouped(1234, 0), 100, true},
+        {"beyond the highest price", typed("10000", "Return"), 100, true},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        // The bar names its prices and their range in the language it is built in.
+        delete bar;
+        bar = new TitleUI(&host);
+        bar->show();
+        EXPECT_TRUE(KivoTest::unguardedNumberFields(bar).isEmpty())
+            << KivoTest::unguardedNumberFields(bar).join(", ").toStdString();
+        bar->sortCombo()->setCurrentIndex(bar->sortCombo()->findData(QStringLiteral("Price")));
+        ASSERT_TRUE(bar->fromBox()->isVisible());
+        bar->toBox()->setValue(9999);
+        flush(2);
+        QSpinBox* from = bar->fromBox();
+        const QString rule = QCoreApplication::translate("TitleUI", "%1 to %2").arg(0).arg(9999);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            if (from->value() != 100) {
+                from->setValue(100);
+                flush(1);
+            }
+            // The busy sign is a popup, which takes the wheel until the page that shows the
+            // answer hides it; no such page is here.
+            WaitWidget::getInstance()->setVisible(false);
+            const KivoTest::RefusalWatch watch(from);
+            row.enter(from, QLocale().decimalPoint());
+            const auto sent = sentBefore(row.refused ? 0 : 1);
+            EXPECT_EQ(from->value(), row.begin) << "the bound shown";
+            if (row.refused) {
+                EXPECT_TRUE(sent.isEmpty()) << "a refused bound sends nothing";
+                EXPECT_TRUE(watch.said());
+                EXPECT_TRUE(from->toolTip().contains(rule)) << from->toolTip().toStdString();
+            } else {
+                ASSERT_EQ(sent.size(), 1) << "one entry, one request";
+                EXPECT_EQ(field(sent[0], "begin"), QString::number(row.begin));
+                EXPECT_EQ(field(sent[0], "end"), "9999");
+            }
+            KivoTest::leave(from);
+            service.clearRequests();
+            markers = 0;
+        }
+    });
 }
 
 TEST_F(TitleUITest, SearchSendsTheTextAsTypedAndWarnsOnBlanks)

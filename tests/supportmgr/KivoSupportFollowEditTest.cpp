@@ -254,14 +254,14 @@ TEST_F(FollowEditTest, PanelEditsPushOneCommandPerChangeAndUndoShowsOldValues)
     h.params.p->setSupportTouchPointRadius(0.6f, false);
     h.manager.editTouchPointSizeChanging(0.6f);
     h.manager.endEditTouchPointSize();
-    EXPECT_EQ(h.stack.count(), start + 3) << "one per change plus an empty end command";
+    EXPECT_EQ(h.stack.count(), start + 2) << "one per change; an end with no edit open adds no empty step";
     EXPECT_FLOAT_EQ(r[0]->startRadius, 0.6f);
 
     h.params.p->setSupportBodyRadius(0.9f, false);
     h.manager.editSupportBodyRadiusChanging(0.8f);
     h.manager.editSupportBodyRadiusChanging(0.9f);
     h.manager.endEditSupportBodyRadius();
-    EXPECT_EQ(h.stack.count(), start + 4) << "a body-radius edit is one command";
+    EXPECT_EQ(h.stack.count(), start + 3) << "a body-radius edit is one command";
     EXPECT_FLOAT_EQ(r[3]->startRadius, 0.9f);
 
     h.delegate.whole.clear();

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -313,19 +314,22 @@ TEST_F(SupportPanelsTest, ContainerProposesEachEditAndTakesARefusalBack)
     params.p->setInternalSupport(internal);
 }
 
-// Both panels in their container, with the last settings they proposed to generation.
+// Both panels in their container, with the last settings they proposed to generation and how
+// many proposals they made.
 struct ProposingPanels
 {
     ProposingPanels()
     {
         container.setSettingsProposal([this](const KivoSupportSettings& settings) {
             requested = settings;
+            ++proposals;
             return QString();
         });
         container.proposeStoreSettings();
     }
     KivoSupportUIContainer container;
     KivoSupportSettings requested;
+    int proposals = 0;
 };
 
 // The panels' number fields as a user fills them in, in three languages: typed with the language's
@@ -427,6 +431,13 @@ TEST_F(SupportPanelsTest, CoupledFieldsFollowOnlyATakenValue)
         EXPECT_NEAR(requested.touchPointRadius, 0.75, 1e-4) << "the request keeps the touch point";
         EXPECT_NEAR(requested.bodyRadius, 0.9, 1e-4);
 
+        // The touch point's bound follows the diameter taken, and a refusal names it as it is.
+        KivoTest::typeInto(diameter, "1" + sign + "2", "Return");
+        KivoTest::typeInto(touch, "1" + sign + "5", "Return");
+        EXPECT_NEAR(touch->value(), 1.2, 1e-6) << "above the diameter";
+        EXPECT_TRUE(touch->toolTip().contains(QLocale().toString(1.2, 'f', 2))) << touch->toolTip().toStdString();
+        EXPECT_FALSE(touch->toolTip().contains(QLocale().toString(2.0, 'f', 2))) << touch->toolTip().toStdString();
+
         KivoTest::typeInto(diameter, "2", "Return");
         KivoTest::typeInto(space, "1" + sign + "8", "Tab");
         EXPECT_NEAR(space->value(), 1.8, 1e-6);
@@ -441,6 +452,148 @@ TEST_F(SupportPanelsTest, CoupledFieldsFollowOnlyATakenValue)
         KivoTest::typeInto(editDiameter, "1" + sign + "2", "Return");
         ASSERT_EQ(resized.size(), 1) << "the selected support is resized once, by the entry";
         EXPECT_NEAR(resized.first().first().toFloat(), 0.6f, 1e-4);
+    });
+    params.p->setInternalSupport(internal);
+}
+
+// The coupled sizes of both panels (touch point, diameter, spacing on the general panel; diameter,
+// head length, touch point on the edit panel) through every way of entering, in three languages,
+// read back from the generation request and from what the edit panel hands the selected supports:
+// a taken entry is one proposal and one resize, a refused one none, and a coupled field moves only
+// where a taken value leaves it outside its range.
+TEST_F(SupportPanelsTest, EachWayOfEnteringACoupledSizeIsTakenWholeOrNotAtAll)
+{
+    using KivoTest::kNothingTaken;
+    using namespace KivoTest::Gesture;
+    const Enter grouped = KivoTest::Gesture::grouped(1234.5, 1);
+    // Every row starts from touch point 1.5, diameter 2, spacing 4.8 and head length 3 in use. The
+    // values expected after it: touch point, diameter and spacing (general panel) or head length
+    // (edit panel); kNothingTaken for the one in use before. `takes` counts the values the entry
+    // makes: proposals to generation, and on the edit panel the resizes of the field's own kind.
+    const struct
+    {
+        const char* name;
+        bool edit;
+        const char* field;
+        Enter enter;
+        double touch, diameter, third;
+        int takes;
+        bool refused = false;
+    } rows[] = {
+        {"diameter: typed, Return", false, "m_Diamete", typed("1.8", "Return"), kNothingTaken, 1.8, kNothingTaken, 1},
+        {"diameter: typed, Tab", false, "m_Diamete", typed("1.6", "Tab"), kNothingTaken, 1.6, kNothingTaken, 1},
+        {"diameter: typed, click away", false, "m_Diamete", clickedAway("1.7"), kNothingTaken, 1.7, kNothingTaken, 1},
+        {"diameter: arrow", false, "m_Diamete", arrow(), kNothingTaken, 2.1, kNothingTaken, 1},
+        {"diameter: wheel", false, "m_Diamete", wheel(), kNothingTaken, 2.1, kNothingTaken, 1},
+        {"diameter: step button", false, "m_Diamete", stepButton(), kNothingTaken, 2.1, kNothingTaken, 1},
+        {"diameter: step button in the middle of an entry", false, "m_Diamete", steppedInTheMiddle("1.8"),
+         kNothingTaken, 1.9, kNothingTaken, 1},
+        {"diameter: paste", false, "m_Diamete", pasted("1.9"), kNothingTaken, 1.9, kNothingTaken, 1},
+        {"diameter: refused key in the middle", false, "m_Diamete", typed("1.x8", "Return"), kNothingTaken,
+         kNothingTaken, kNothingTaken, 0, true},
+        {"diameter: grouped number", false, "m_Diamete", grouped, kNothingTaken, kNothingTaken, kNothingTaken, 0, true},
+        {"diameter: out of range", false, "m_Diamete", typed("4", "Return"), kNothingTaken, kNothingTaken,
+         kNothingTaken, 0, true},
+        {"diameter: taken below the touch point", false, "m_Diamete", typed("1.2", "Return"), 1.2, 1.2, kNothingTaken,
+         1},
+        {"touch point: typed, Return", false, "m_TouchPointSize", typed("1.8", "Return"), 1.8, kNothingTaken,
+         kNothingTaken, 1},
+        {"touch point: wheel", false, "m_TouchPointSize", wheel(), 1.6, kNothingTaken, kNothingTaken, 1},
+        {"touch point: above the diameter", false, "m_TouchPointSize", typed("2.5", "Return"), kNothingTaken,
+         kNothingTaken, kNothingTaken, 0, true},
+        {"spacing: typed below the diameter, Tab", false, "m_Space", typed("1.8", "Tab"), kNothingTaken, 1.8, 1.8, 1},
+        {"spacing: typed below the diameter, click away", false, "m_Space", clickedAway("1.5"), kNothingTaken, 1.5, 1.5,
+         1},
+        {"spacing: arrow", false, "m_Space", arrow(), kNothingTaken, kNothingTaken, 4.9, 1},
+        {"spacing: refused key in the middle", false, "m_Space", typed("1.x8", "Return"), kNothingTaken, kNothingTaken,
+         kNothingTaken, 0, true},
+        {"spacing: pasted grouped number", false, "m_Space",
+         [](QWidget* f, const QString&) {
+             KivoTest::paste(f, QLocale().toString(1234.5, 'f', 1));
+             KivoTest::leave(f);
+         },
+         kNothingTaken, kNothingTaken, kNothingTaken, 0, true},
+        {"edit diameter: typed, Return", true, "m_Diameter", typed("1.8", "Return"), kNothingTaken, 1.8, kNothingTaken,
+         1},
+        {"edit diameter: typed, Tab", true, "m_Diameter", typed("1.6", "Tab"), kNothingTaken, 1.6, kNothingTaken, 1},
+        {"edit diameter: typed, click away", true, "m_Diameter", clickedAway("1.7"), kNothingTaken, 1.7, kNothingTaken,
+         1},
+        {"edit diameter: arrow", true, "m_Diameter", arrow(), kNothingTaken, 2.1, kNothingTaken, 1},
+        {"edit diameter: wheel", true, "m_Diameter", wheel(), kNothingTaken, 2.1, kNothingTaken, 1},
+        {"edit diameter: step button in the middle of an entry", true, "m_Diameter", steppedInTheMiddle("1.8"),
+         kNothingTaken, 1.9, kNothingTaken, 1},
+        {"edit diameter: paste", true, "m_Diameter", pasted("1.9"), kNothingTaken, 1.9, kNothingTaken, 1},
+        {"edit diameter: refused key in the middle", true, "m_Diameter", typed("1.x8", "Return"), kNothingTaken,
+         kNothingTaken, kNothingTaken, 0, true},
+        {"edit diameter: grouped number", true, "m_Diameter", grouped, kNothingTaken, kNothingTaken, kNothingTaken, 0,
+         true},
+        {"edit diameter: taken below the touch point", true, "m_Diameter", typed("1.2", "Return"), 1.2, 1.2,
+         kNothingTaken, 1},
+        {"edit head length: typed, Return", true, "m_HeadLength", typed("2.4", "Return"), kNothingTaken, kNothingTaken,
+         2.4, 1},
+        {"edit head length: below the diameter", true, "m_HeadLength", typed("1.8", "Return"), kNothingTaken,
+         kNothingTaken, kNothingTaken, 0, true},
+        {"edit head length: wheel at its maximum", true, "m_HeadLength", wheel(), kNothingTaken, kNothingTaken, 3.0, 0},
+        {"edit touch point: typed, Tab", true, "m_TouchPointSize", typed("1.1", "Tab"), 1.1, kNothingTaken,
+         kNothingTaken, 1},
+        {"edit touch point: paste", true, "m_TouchPointSize", pasted("0.8"), 0.8, kNothingTaken, kNothingTaken, 1},
+        {"edit touch point: refused key in the middle", true, "m_TouchPointSize", typed("0.x8", "Return"),
+         kNothingTaken, kNothingTaken, kNothingTaken, 0, true},
+    };
+    const bool internal = params.p->internalSupport();
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        ProposingPanels panels;
+        KivoSupportUIContainer& container = panels.container;
+        container.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&container));
+        const QString sign = QLocale().decimalPoint();
+        KivoSupportSettings start = KivoSupportSettings::of(*params.p);
+        start.touchPointRadius = 0.75f;
+        start.bodyRadius = 1.0f;
+        start.pointSpace = 4.8f;
+        start.headLength = 3.0f;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            container.showSupportSettings(start);
+            panels.requested = start;
+            QWidget* panel = row.edit ? static_cast<QWidget*>(container.editPanel())
+                                      : static_cast<QWidget*>(container.generalPanel());
+            auto* field = panel->findChild<QDoubleSpinBox*>(QLatin1String(row.field));
+            ASSERT_TRUE(field);
+            const KivoTest::RefusalWatch watch(field);
+            const int proposalsBefore = panels.proposals;
+            KivoEditSupportUI* edit = container.editPanel();
+            const QString name = QLatin1String(row.field);
+            QSignalSpy resized(edit,
+                               name == QLatin1String("m_Diameter") ? &KivoEditSupportUI::sig_supportBodyRadiusChanging
+                                   : name == QLatin1String("m_HeadLength")
+                                   ? &KivoEditSupportUI::sig_supportHeadLengthChanging
+                                   : &KivoEditSupportUI::sig_touchPointSupportChanging);
+            row.enter(field, sign);
+
+            const auto expected = [](double value, double before) { return value == kNothingTaken ? before : value; };
+            const KivoSupportSettings& used = panels.requested;
+            const double third = row.edit ? expected(row.third, 3.0) : expected(row.third, 4.8);
+            EXPECT_NEAR(used.touchPointRadius * 2.0, expected(row.touch, 1.5), 1e-4) << "the request's touch point";
+            EXPECT_NEAR(used.bodyRadius * 2.0, expected(row.diameter, 2.0), 1e-4) << "the request's diameter";
+            EXPECT_NEAR(row.edit ? used.headLength : used.pointSpace, third, 1e-4)
+                << (row.edit ? "the request's head length" : "the request's spacing");
+            const auto shown = [panel](const char* name) {
+                return panel->findChild<QDoubleSpinBox*>(QLatin1String(name))->value();
+            };
+            EXPECT_NEAR(shown("m_TouchPointSize"), expected(row.touch, 1.5), 1e-4) << "the touch point shown";
+            EXPECT_NEAR(shown(row.edit ? "m_Diameter" : "m_Diamete"), expected(row.diameter, 2.0), 1e-4)
+                << "the diameter shown";
+            EXPECT_NEAR(shown(row.edit ? "m_HeadLength" : "m_Space"), third, 1e-4);
+            EXPECT_EQ(panels.proposals - proposalsBefore, row.takes) << "one proposal per value taken";
+            if (row.edit) {
+                EXPECT_EQ(resized.count(), row.takes) << "the selected supports are resized once per value taken";
+            }
+            if (row.refused) {
+                EXPECT_TRUE(watch.said()) << "the refusal is said";
+            }
+            KivoTest::leave(field);
+        }
     });
     params.p->setInternalSupport(internal);
 }

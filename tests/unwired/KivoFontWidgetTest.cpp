@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -117,28 +118,64 @@ TEST(KivoFontWidget, deleteModeToggles)
     EXPECT_FALSE(spy.at(1).at(0).toBool());
 }
 
-// The size field is under the entry rule: a size typed is announced once, when its entry ends; a
-// size out of range is refused whole and announces nothing.
+// The size field is under the entry rule, in three languages: a size typed is announced once,
+// when its entry ends, whichever way it ends or steps; a point is the decimal sign in every
+// language; a size out of range or a text that is no number is refused whole and announces
+// nothing.
 TEST(KivoFontWidget, aTypedSizeIsAnnouncedOnceWhenItsEntryEnds)
 {
-    KivoFontWidget panel(nullptr);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    EXPECT_TRUE(KivoTest::unguardedNumberFields(&panel).isEmpty())
-        << KivoTest::unguardedNumberFields(&panel).join(", ").toStdString();
-    typeContent(panel, "Kivo");
-    QSignalSpy spy(&panel, &KivoFontWidget::changeFontProperty);
-    auto* size = panel.findChild<QDoubleSpinBox*>();
-    ASSERT_NE(size, nullptr);
-    KivoTest::typeInto(size, "2.5");
-    EXPECT_EQ(spy.count(), 0) << "nothing while the entry is open";
-    QTest::keyClick(KivoTest::enterField(size), Qt::Key_Return);
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_FLOAT_EQ(spy.takeFirst().at(0).value<KivoFontProperty>().size, 2.5f);
+    using namespace KivoTest::Gesture;
+    const struct
+    {
+        const char* name;
+        Enter enter;
+        double size;
+        bool refused = false;
+    } rows[] = {
+        {"typed, Return", typed("2.5", "Return"), 2.5},
+        {"typed, Tab", typed("3.5", "Tab"), 3.5},
+        {"typed with a point", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5", "Return"); }, 1.5},
+        {"arrow", arrow(), 1.1},
+        {"wheel", wheel(), 1.1},
+        {"step button", stepButton(), 1.1},
+        {"paste", pasted("4.5"), 4.5},
+        {"a refused key in the middle", typed("2.x5", "Return"), 1.0, true},
+        {"beyond the largest size", typed("7", "Return"), 1.0, true},
+        {"a grouped number", grouped(1234.5, 1), 1.0, true},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        KivoFontWidget panel(nullptr);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_TRUE(KivoTest::unguardedNumberFields(&panel).isEmpty())
+            << KivoTest::unguardedNumberFields(&panel).join(", ").toStdString();
+        typeContent(panel, "Kivo");
+        QSignalSpy spy(&panel, &KivoFontWidget::changeFontProperty);
+        auto* size = panel.findChild<QDoubleSpinBox*>();
+        ASSERT_NE(size, nullptr);
+        const QString sign = QLocale().decimalPoint();
+        KivoTest::typeInto(size, "2" + sign + "5");
+        EXPECT_EQ(spy.count(), 0) << "nothing while the entry is open";
+        QTest::keyClick(KivoTest::enterField(size), Qt::Key_Return);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_FLOAT_EQ(spy.takeFirst().at(0).value<KivoFontProperty>().size, 2.5f);
 
-    const KivoTest::RefusalWatch watch(size);
-    KivoTest::typeInto(size, "7", "Return");
-    EXPECT_EQ(spy.count(), 0) << "7 is beyond the largest size";
-    EXPECT_DOUBLE_EQ(size->value(), 2.5);
-    EXPECT_TRUE(watch.said());
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            size->setValue(1.0);
+            KivoTest::leave(size);
+            spy.clear();
+            const KivoTest::RefusalWatch watch(size);
+            row.enter(size, sign);
+            EXPECT_DOUBLE_EQ(size->value(), row.size) << "the size shown";
+            if (row.refused) {
+                EXPECT_EQ(spy.count(), 0) << "a refused size announces nothing";
+                EXPECT_TRUE(watch.said());
+            } else {
+                ASSERT_EQ(spy.count(), 1) << "one announcement per entry";
+                EXPECT_FLOAT_EQ(spy.first().at(0).value<KivoFontProperty>().size, float(row.size));
+            }
+            KivoTest::leave(size);
+        }
+    });
 }

@@ -1,6 +1,7 @@
 // The page's support panels and the view's support-editing keys: the real container is created, follows the model registry and turns
 // its Edit and Apply presses into the page's operation modes.
 #include "KivoCreateSupports.h"
+#include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstanceManager.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +52,22 @@ QDoubleSpinBox* liftHeightOfOneModel(JobsFixture& f)
     f.registry()->selectAllInstances();
     f.page->button(QStringLiteral("ToolSupport"))->click();
     return f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+}
+
+// A lone support on `model`, added through the page's manager and selected by its head: its
+// records, touch point first, which the edits of the support reshape.
+QVector<SupportManagerTest::Record> addSelectedLoneSupport(KivoSupportManager* manager, KivoModelInstance* model)
+{
+    QVector<SupportManagerTest::Record> records = SupportManagerTest::loneSupportRecords(0, 0);
+    auto group = QSharedPointer<KivoGroup>::create();
+    KivoSupportListPtr nodes = manager->generateSupportInstance(model, group, records);
+    KivoSupportGroupMap groups;
+    groups.insert(model, group);
+    KivoSupportListMap lists;
+    lists.insert(model, nodes);
+    manager->onInternalEditAddSupports(groups, lists);
+    manager->onSelectedSupport(records[1]->supportInstance().data());
+    return records;
 }
 
 } // namespace
@@ -86,16 +104,7 @@ TEST(KivoLayoutSupportPanel, ArrowKeysOnTheViewTurnTheSelectedHeadOfThePagesMana
     PageFixture f;
     KivoSupportManager* manager = f.page->getSupportManager();
     manager->setCurrentOperationMode(6);
-    QVector<Record> records = loneSupportRecords(0, 0);
-    const Record head = records[1];
-    auto group = QSharedPointer<KivoGroup>::create();
-    KivoSupportListPtr nodes = manager->generateSupportInstance(&model, group, records);
-    KivoSupportGroupMap groups;
-    groups.insert(&model, group);
-    KivoSupportListMap lists;
-    lists.insert(&model, nodes);
-    manager->onInternalEditAddSupports(groups, lists);
-    manager->onSelectedSupport(head->supportInstance().data());
+    const Record head = addSelectedLoneSupport(manager, &model)[1];
     ASSERT_NEAR(head->direction.y(), 0.0f, 1e-6f);
 
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
@@ -303,6 +312,127 @@ TEST(KivoLayoutSupportPanel, EachWayOfEnteringALiftHeightIsOneStepOrNone)
                 undo->redo();
             }
         }
+    });
+}
+
+// The edit panel's sizes of a selected support through each way of entering, in three languages,
+// read back from the support's parts and from the page's undo stack: a taken entry is one step
+// that one undo takes back, a refused one none.
+TEST(KivoLayoutSupportPanel, EachWayOfEnteringASelectedSupportsSizeIsOneStepOrNone)
+{
+    using namespace KivoTest::Gesture;
+    enum Part
+    {
+        TouchPoint,
+        Head,
+        Body
+    };
+    // The support starts with a 0.6 mm touch point, a 2.5 mm head and a 2 mm body; `value` is
+    // the size of the part after the entry (a diameter, or the head's length).
+    const struct
+    {
+        const char* name;
+        Part part;
+        Enter enter;
+        double value;
+        int steps;
+    } rows[] = {
+        {"touch point: typed, Return", TouchPoint, typed("0.8", "Return"), 0.8, 1},
+        {"touch point: typed, Tab", TouchPoint, typed("0.9", "Tab"), 0.9, 1},
+        {"touch point: arrow", TouchPoint, arrow(), 0.7, 1},
+        {"touch point: paste", TouchPoint, pasted("1.1"), 1.1, 1},
+        {"touch point: refused key in the middle", TouchPoint, typed("0.x8", "Return"), 0.6, 0},
+        {"head length: typed, Return", Head, typed("2.8", "Return"), 2.8, 1},
+        {"head length: wheel", Head, wheel(), 2.6, 1},
+        {"head length: grouped number", Head, grouped(1234.5, 1), 2.5, 0},
+        {"diameter: typed, Return", Body, typed("1.6", "Return"), 1.6, 1},
+        {"diameter: typed, click away", Body, clickedAway("1.4"), 1.4, 1},
+        {"diameter: arrow", Body, arrow(), 2.1, 1},
+        {"diameter: step button", Body, stepButton(), 2.1, 1},
+        {"diameter: refused key in the middle", Body, typed("1.x6", "Return"), 2.0, 0},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        using namespace SupportManagerTest;
+        KivoModelInstance model; // outlives the page, whose manager keeps it as a key
+        PageFixture f;
+        f.page->resize(1200, 800);
+        f.page->show();
+        KivoSupportManager* manager = f.page->getSupportManager();
+        f.page->button(QStringLiteral("ToolSupport"))->click();
+        f.page->onChangeOperationMode(6);
+        manager->setCurrentOperationMode(6);
+        const QVector<Record> records = addSelectedLoneSupport(manager, &model);
+        // The part's size as the support holds it.
+        const auto size = [&records](Part part) {
+            return part == TouchPoint ? double(records[0]->supportInstance()->treeRelation()->startRadius) * 2.0
+                : part == Head        ? double(records[1]->supportInstance()->treeRelation()->length)
+                                      : double(records[3]->supportInstance()->treeRelation()->startRadius) * 2.0;
+        };
+        ASSERT_NEAR(size(TouchPoint), 0.6, 1e-4);
+        ASSERT_NEAR(size(Body), 2.0, 1e-4);
+        KivoEditSupportUI* edit = f.page->supportPanel()->editPanel();
+        const QString sign = QLocale().decimalPoint();
+        QUndoStack* undo = f.page->undoStack();
+        // A head longer than the diameter, so that a diameter stepped up leaves it be.
+        KivoTest::typeInto(edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_HeadLength")), "2" + sign + "5",
+                           "Return");
+        ASSERT_NEAR(size(Head), 2.5, 1e-4);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            auto* field = edit->findChild<QDoubleSpinBox*>(row.part == TouchPoint ? QStringLiteral("m_TouchPointSize")
+                                                               : row.part == Head ? QStringLiteral("m_HeadLength")
+                                                                                  : QStringLiteral("m_Diameter"));
+            ASSERT_TRUE(field);
+            const double before = size(row.part);
+            // The stack keeps 8 steps only: each row starts it empty, so it counts the row's own.
+            undo->clear();
+            row.enter(field, sign);
+            KivoTest::leave(field);
+            EXPECT_NEAR(size(row.part), row.value, 1e-4) << "the support's part";
+            EXPECT_NEAR(field->value(), row.value, 1e-4) << "the field shows it";
+            EXPECT_EQ(undo->index(), row.steps) << "undo steps";
+            for (int step = undo->index(); step > 0; --step)
+                undo->undo();
+            EXPECT_NEAR(size(row.part), before, 1e-4) << "undo gives the size before the entry";
+        }
+
+        // A diameter stepped past a head as long as it is: the support keeps the diameter
+        // stepped to, and its head grows to its bound in the same step.
+        KivoTest::typeInto(edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_HeadLength")), "2", "Return");
+        ASSERT_NEAR(size(Head), 2.0, 1e-4);
+        auto* diameter = edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_Diameter"));
+        undo->clear();
+        KivoTest::stepUp(diameter);
+        KivoTest::leave(diameter);
+        EXPECT_NEAR(size(Body), 2.1, 1e-4) << "past the head length";
+        EXPECT_NEAR(diameter->value(), 2.1, 1e-4);
+        EXPECT_NEAR(size(Head), 2.1, 1e-4) << "the head follows its bound";
+        EXPECT_EQ(undo->index(), 1) << "one step, one undo step";
+
+        // A diameter taken below the touch point caps it: both parts follow the one entry, and
+        // one undo takes both back.
+        auto* touch = edit->findChild<QDoubleSpinBox*>(QStringLiteral("m_TouchPointSize"));
+        KivoTest::typeInto(touch, "1" + sign + "5", "Return");
+        ASSERT_NEAR(size(TouchPoint), 1.5, 1e-4);
+        undo->clear();
+        KivoTest::typeInto(diameter, "1" + sign + "2", "Return");
+        KivoTest::leave(diameter);
+        EXPECT_NEAR(size(Body), 1.2, 1e-4);
+        EXPECT_NEAR(size(TouchPoint), 1.2, 1e-4) << "the touch point follows the diameter taken";
+        EXPECT_NEAR(touch->value(), 1.2, 1e-4);
+        EXPECT_EQ(undo->index(), 1) << "one entry, one undo step";
+        undo->undo();
+        EXPECT_NEAR(size(Body), 2.1, 1e-4) << "one undo gives the diameter before";
+        EXPECT_NEAR(size(TouchPoint), 1.5, 1e-4) << "and the touch point before";
+
+        // With no support selected an entry resizes nothing and makes no step.
+        manager->onInternalDeselectSupport();
+        undo->clear();
+        KivoTest::typeInto(touch, "1" + sign + "8", "Return");
+        KivoTest::typeInto(diameter, "1" + sign + "6", "Return");
+        KivoTest::leave(diameter);
+        EXPECT_NEAR(size(Body), 2.1, 1e-4) << "no support is resized";
+        EXPECT_EQ(undo->index(), 0) << "no step, not even an empty one";
     });
 }
 

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QQuaternion>
 #include <QRadioButton>
 #include <QTest>
 #include <QUndoStack>
@@ -199,4 +201,106 @@ TEST(KivoPlacementEntry, UnitShownFollowsUndoAndRedo)
     EXPECT_TRUE(sizes->sizeField(0)->suffix().contains(QLatin1String("in")));
     f.page->undoStack()->redo();
     EXPECT_TRUE(sizes->mmButton()->isChecked()) << "redo";
+}
+
+// The rotation and size fields through every way of entering, in three languages, read back from
+// the model's attitude and size and from the undo stack: a taken entry is one step that one undo
+// takes back, a refused one none. The angle fields turn by the difference from the angle taken
+// before and show 0 again once their entry ends.
+TEST(KivoPlacementEntry, EachWayOfEnteringARotationOrASizeIsOneStepOrNone)
+{
+    using namespace KivoTest::Gesture;
+    const Enter grouped = KivoTest::Gesture::grouped(1234.5, 1);
+    // The model is 10 x 20 x 30 mm; `value` is the turn about X in degrees, or the Y size in mm
+    // (scaled uniformly), the model had after the entry; `steps` the undo steps it made.
+    enum Field
+    {
+        RotateX,
+        SizeY,
+        Scale
+    };
+    const struct
+    {
+        const char* name;
+        Field field;
+        Enter enter;
+        double value;
+        int steps;
+    } rows[] = {
+        {"rotation: typed, Return", RotateX, typed("30", "Return"), 30, 1},
+        {"rotation: typed with a decimal, Tab", RotateX, typed("12.5", "Tab"), 12.5, 1},
+        {"rotation: typed, click away", RotateX, clickedAway("20"), 20, 1},
+        {"rotation: arrow", RotateX, arrow(), 1, 1},
+        {"rotation: wheel", RotateX, wheel(), 1, 1},
+        {"rotation: step button", RotateX, stepButton(), 1, 1},
+        {"rotation: step button in the middle of an entry", RotateX, steppedInTheMiddle("30"), 31, 1},
+        {"rotation: paste", RotateX, pasted("45"), 45, 1},
+        {"rotation: refused key in the middle", RotateX, typed("1x5", "Return"), 0, 0},
+        {"rotation: grouped number", RotateX, grouped, 0, 0},
+        {"rotation: beyond a turn is a turn", RotateX, typed("-400", "Return"), -360, 1},
+        {"size: typed, Return", SizeY, typed("25", "Return"), 25, 1},
+        {"size: typed with a decimal, Tab", SizeY, typed("22.5", "Tab"), 22.5, 1},
+        {"size: typed, click away", SizeY, clickedAway("24"), 24, 1},
+        {"size: arrow", SizeY, arrow(), 21, 1},
+        {"size: wheel", SizeY, wheel(), 21, 1},
+        {"size: step button", SizeY, stepButton(), 21, 1},
+        {"size: step button in the middle of an entry", SizeY, steppedInTheMiddle("15"), 16, 1},
+        {"size: paste", SizeY, pasted("30"), 30, 1},
+        {"size: refused key in the middle", SizeY, typed("2x5", "Return"), 20, 0},
+        {"size: grouped number", SizeY, grouped, 20, 0},
+        {"size: zero", SizeY, typed("0", "Return"), 20, 0},
+        {"size: beyond the largest typed size", SizeY, typed("1500", "Return"), 20, 0},
+        {"scale: typed, Return", Scale, typed("1.5", "Return"), 30, 1},
+        {"scale: arrow", Scale, arrow(), 22, 1},
+        {"scale: refused key in the middle", Scale, typed("1.x5", "Return"), 20, 0},
+    };
+    inEachTourLanguage([&](const QString&) {
+        PlacementFixture f;
+        ASSERT_NO_FATAL_FAILURE(f.loadFlat(1, QVector3D(10, 20, 30)));
+        f.registry()->selectAllInstances();
+        const QString sign = QLocale().decimalPoint();
+        QUndoStack* undo = f.page->undoStack();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            QDoubleSpinBox* field = row.field == RotateX ? f.page->rotationWin()->field(0)
+                : row.field == SizeY                     ? f.page->sizeWin()->sizeField(1)
+                                                         : f.page->sizeWin()->scaleField();
+            // The tool's button opens its panel, and closes it when pressed again.
+            if (!field->isVisible())
+                f.page->button(row.field == RotateX ? "ToolRot" : "ToolSize")->click();
+            ASSERT_TRUE(field && field->isVisible());
+            const QQuaternion attitude = f.model()->getAttitude();
+            const QVector3D size = f.size();
+            ASSERT_NEAR(size.y(), 20, 1e-3) << "each row starts from the model as loaded";
+            // The stack keeps 8 steps only: each row starts it empty, so it counts the row's own.
+            undo->clear();
+            const KivoTest::RefusalWatch watch(field);
+            row.enter(field, sign);
+            KivoTest::leave(field);
+
+            if (row.field == RotateX) {
+                // The turn made, read from where it takes the model's Y axis.
+                const QVector3D turned = (f.model()->getAttitude() * attitude.conjugated()).rotatedVector({0, 1, 0});
+                const QVector3D wanted =
+                    QQuaternion::fromAxisAndAngle(1, 0, 0, float(row.value)).rotatedVector({0, 1, 0});
+                EXPECT_NEAR((turned - wanted).length(), 0.0, 1e-4)
+                    << "the model turned to (" << turned.y() << ", " << turned.z() << ")";
+                EXPECT_NEAR(field->value(), 0.0, 1e-9) << "the angle field shows 0 once its entry ended";
+            } else {
+                EXPECT_NEAR(f.size().y(), row.value, 1e-2) << "the model's Y size";
+                EXPECT_NEAR(f.size().z(), 30 * row.value / 20, 1e-2) << "scaled on every axis";
+                EXPECT_NEAR(f.page->sizeWin()->sizeField(1)->value(), f.size().y(), 1e-2) << "the field shows it";
+            }
+            const int made = undo->index();
+            EXPECT_EQ(made, row.steps) << "undo steps";
+            if (row.steps == 0) {
+                EXPECT_TRUE(watch.said()) << "the refusal is said";
+            }
+            for (int step = 0; step < made; ++step)
+                undo->undo();
+            EXPECT_NEAR((f.model()->getAttitude() * attitude.conjugated()).rotatedVector({0, 1, 0}).y(), 1.0, 1e-4)
+                << "undo gives the attitude before the entry";
+            EXPECT_NEAR(f.size().y(), size.y(), 1e-3) << "undo gives the size before the entry";
+        }
+    });
 }
