@@ -126,6 +126,188 @@ QVector<QPolygonF> KivoLayerFilter::filterLayer(const QVector<QPolygonF>& polygo
     return result;
 }
 
+namespace {
+
+// The corners Clipper keeps of a closed path: repeated points and corners on a straight line
+// through their neighbours (a spike included) go, again and again until none is left. Works on
+// the cycle as a stack, so each point is pushed and popped at most once.
+Path withoutStraightCorners(const Path& path)
+{
+    Path kept;
+    kept.reserve(path.size());
+    const auto straight = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        // Exact for the 10 nm units of a layer (|coordinate| < 2^31, so products below 2^63).
+        return (b.Y - a.Y) * (c.X - b.X) == (b.X - a.X) * (c.Y - b.Y);
+    };
+    for (const IntPoint& p : path) {
+        if (!kept.empty() && kept.back() == p)
+            continue;
+        while (kept.size() >= 2 && straight(kept[kept.size() - 2], kept.back(), p))
+            kept.pop_back();
+        if (!kept.empty() && kept.back() == p)
+            continue;
+        kept.push_back(p);
+    }
+    // The seam: the first and last points are neighbours too.
+    bool changed = true;
+    while (changed && kept.size() >= 3) {
+        changed = false;
+        if (kept.front() == kept.back()) {
+            kept.pop_back();
+            changed = true;
+            continue;
+        }
+        if (straight(kept[kept.size() - 2], kept.back(), kept.front())) {
+            kept.pop_back();
+            changed = true;
+        } else if (straight(kept.back(), kept.front(), kept[1])) {
+            kept.erase(kept.begin());
+            changed = true;
+        }
+    }
+    if (kept.size() < 3)
+        kept.clear();
+    return kept;
+}
+
+// Whether Clipper's union of a closed path (no repeated or straight corners, as
+// withoutStraightCorners leaves it) is the path itself: no two edges come within kClearance
+// units of each other but neighbours at their shared corner, and no corner comes that close to
+// the edge beyond its neighbour. Clipper rounds where its rows cross edges, so edges closer than a
+// unit may swap or meet there (a sliver a tenth of a unit wide vanishes); such a path, and one
+// that crosses or touches itself, is left to Clipper.
+//
+// A sweep over the corners upwards (Shamos and Hoey): edges ordered left to right where the
+// sweep stands, and only edges that become neighbours in that order are measured. Two edges that
+// come close at some height have only closer ones between them there, and every pair of
+// neighbours is measured over its whole length when it forms, so O(n log n) finds any approach.
+// The points are sheared (y' = y * 2^28 + x) so that no edge is level and the sweep's order is
+// the lexicographic one; the order is decided by exact signs, the distances on the plain points.
+constexpr double kClearance = 2.0;
+
+bool isClearOfItself(const Path& path)
+{
+    const std::size_t n = path.size();
+    if (n < 3)
+        return false;
+    constexpr cInt kBound = cInt(1) << 27;
+    for (const IntPoint& p : path)
+        if (p.X <= -kBound || p.X >= kBound || p.Y <= -kBound || p.Y >= kBound)
+            return false;
+    using Wide = __int128;
+    struct Sheared
+    {
+        Wide u, v; // u along the sweep, v across it
+    };
+    const auto sheared = [](const IntPoint& p) { return Sheared{Wide(p.Y) * (Wide(1) << 28) + p.X, Wide(p.X)}; };
+    const auto side = [](const Sheared& o, const Sheared& a, const Sheared& b) {
+        const Wide c = (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
+        return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    };
+    // Exact crossing or touching of two edges, then their distance.
+    const auto cross64 = [](const IntPoint& o, const IntPoint& a, const IntPoint& b) {
+        const cInt c = (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+        return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    };
+    const auto pointToEdge = [](const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double px = double(p.X - a.X), py = double(p.Y - a.Y);
+        const double t = std::max(0.0, std::min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+        return std::hypot(px - t * dx, py - t * dy);
+    };
+    const auto near = [&](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+        const int d1 = cross64(c, d, a), d2 = cross64(c, d, b), d3 = cross64(a, b, c), d4 = cross64(a, b, d);
+        if (d1 * d2 <= 0 && d3 * d4 <= 0)
+            return true; // crossing, touching or on one line and overlapping (caught by the distances)
+        return std::min({pointToEdge(a, c, d), pointToEdge(b, c, d), pointToEdge(c, a, b), pointToEdge(d, a, b)})
+            < kClearance;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[(i + n - 1) % n];
+        const IntPoint& b = path[i];
+        const IntPoint& c = path[(i + 1) % n];
+        if (pointToEdge(a, b, c) < kClearance || pointToEdge(c, a, b) < kClearance)
+            return false;
+    }
+
+    struct Edge
+    {
+        Sheared lo, hi; // lo.u < hi.u
+        std::size_t index;
+    };
+    std::vector<Edge> edges(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sheared a = sheared(path[i]), b = sheared(path[(i + 1) % n]);
+        if (a.u == b.u)
+            return false; // a repeated corner
+        edges[i] = a.u < b.u ? Edge{a, b, i} : Edge{b, a, i};
+    }
+    // Left to right where the later-starting edge starts: its start against the other's line,
+    // then its end; on one line, by index so that the order is strict.
+    const auto leftOf = [&side](const Edge* s, const Edge* t) {
+        if (s == t)
+            return false;
+        const bool tLater = t->lo.u >= s->lo.u;
+        const Edge* base = tLater ? s : t;
+        const Edge* other = tLater ? t : s;
+        int where = side(base->lo, base->hi, other->lo);
+        if (where == 0)
+            where = side(base->lo, base->hi, other->hi);
+        if (where == 0)
+            return s->index < t->index;
+        // where > 0: `other` lies to the right of `base` (at a larger x).
+        const bool otherRight = where > 0;
+        return tLater ? otherRight : !otherRight;
+    };
+    const auto apart = [&](const Edge& s, const Edge& t) {
+        const std::size_t d = s.index > t.index ? s.index - t.index : t.index - s.index;
+        if (d == 1 || d == n - 1)
+            return true; // neighbours on the path: measured corner by corner above
+        return !near(path[s.index], path[(s.index + 1) % n], path[t.index], path[(t.index + 1) % n]);
+    };
+    struct Event
+    {
+        Wide u;
+        bool leaves;
+        const Edge* edge;
+    };
+    std::vector<Event> events;
+    events.reserve(2 * n);
+    for (const Edge& e : edges) {
+        events.push_back({e.lo.u, false, &e});
+        events.push_back({e.hi.u, true, &e});
+    }
+    // At one point the edges that start there come in before those that end there leave.
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.u != b.u)
+            return a.u < b.u;
+        return a.leaves < b.leaves;
+    });
+    std::set<const Edge*, decltype(leftOf)> active(leftOf);
+    std::vector<std::set<const Edge*, decltype(leftOf)>::iterator> at(n, active.end());
+    for (const Event& e : events) {
+        if (!e.leaves) {
+            const auto inserted = active.insert(e.edge);
+            if (!inserted.second)
+                return false;
+            const auto it = inserted.first;
+            at[e.edge->index] = it;
+            if (it != active.begin() && !apart(**std::prev(it), *e.edge))
+                return false;
+            if (std::next(it) != active.end() && !apart(**std::next(it), *e.edge))
+                return false;
+        } else {
+            const auto it = at[e.edge->index];
+            if (it != active.begin() && std::next(it) != active.end() && !apart(**std::prev(it), **std::next(it)))
+                return false;
+            active.erase(it);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
 {
     constexpr double kScale = 1e5;
@@ -145,10 +327,64 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
     QVector<QPolygonF> result;
     if (paths.empty())
         return result;
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+
+    // Clipper's sweep costs the square of a layer's corners where many edges are crossed by one
+    // row (a ring of fine teeth), even for an outline that meets nothing. An outline whose box
+    // meets no other outline's box and that does not meet itself is its own union: it keeps its
+    // corners, minus those Clipper drops, turned to run counter-clockwise. Only the others go to
+    // Clipper.
+    std::vector<IntBox> boxes;
+    boxes.reserve(paths.size());
+    for (const Path& path : paths)
+        boxes.emplace_back(path);
+    std::vector<std::size_t> byLeft(paths.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i)
+        byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&boxes](std::size_t u, std::size_t v) { return boxes[u].minX < boxes[v].minX; });
+    // A sweep over the boxes by their left side: each is compared with those still open.
+    std::vector<bool> alone(paths.size(), true);
+    std::vector<std::size_t> open;
+    for (const std::size_t i : byLeft) {
+        std::size_t kept = 0;
+        for (const std::size_t j : open) {
+            if (boxes[j].maxX < boxes[i].minX)
+                continue;
+            open[kept++] = j;
+            if (boxes[i].meets(boxes[j]))
+                alone[i] = alone[j] = false;
+        }
+        open.resize(kept);
+        open.push_back(i);
+    }
+
+    ClipperLib::Paths together;
     ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!alone[i]) {
+            together.push_back(std::move(paths[i]));
+            continue;
+        }
+        Path kept = withoutStraightCorners(paths[i]);
+        if (kept.empty())
+            continue;
+        // An outline that crosses, touches or nearly touches itself is left to Clipper.
+        if (!isClearOfItself(kept)) {
+            together.push_back(std::move(paths[i]));
+            continue;
+        }
+        if (!ClipperLib::Orientation(kept))
+            std::reverse(kept.begin(), kept.end());
+        solution.push_back(std::move(kept));
+    }
+    if (!together.empty()) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(together, ClipperLib::ptSubject, true);
+        ClipperLib::Paths united;
+        clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        for (ClipperLib::Path& path : united)
+            solution.push_back(std::move(path));
+    }
     result.reserve(static_cast<int>(solution.size()));
     for (const ClipperLib::Path& path : solution) {
         if (path.size() < 3)

@@ -1,5 +1,7 @@
 // The layer filter and hollowing: cleaning, pixel shrink, hollow walls, clipping and area.
 #include "KivoLayerFilter.h"
+#include "KivoLayerUnionCheck.h"
+#include "KivoMeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <QRectF>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,4 +250,67 @@ TEST(KivoLayerFilter, ComparePathsAndSlots)
     for (const QPolygonF& p : slotted)
         total += std::fabs(signedArea(p));
     EXPECT_NEAR(total, 100.0 - 3 * 10.0, 1e-6);
+}
+
+namespace {
+
+QPolygonF outlineOf(const QVector<std::pair<double, double>>& points, double dx = 0, double dy = 0)
+{
+    QPolygonF polygon;
+    for (const auto& p : points)
+        polygon << QPointF(p.first + dx, p.second + dy);
+    return polygon;
+}
+
+QPolygonF reversed(QPolygonF polygon)
+{
+    std::reverse(polygon.begin(), polygon.end());
+    return polygon;
+}
+
+} // namespace
+
+// Outlines that meet nothing skip Clipper's sweep; the layer must fill the pixels Clipper's union
+// of the whole layer fills, with the same area to the last bit (it picks the Auto values and sums
+// to the volume). Rows: outlines alone (gears both ways round, with straight and repeated corners),
+// beside ones that overlap or nest, and alone ones that cross or touch themselves.
+TEST(KivoLayerFilter, unionFillsWhatClipperFillsWhereOutlinesMeetNothing)
+{
+    using KivoTest::Meshes::gearOutline;
+    const QPolygonF gear = outlineOf(gearOutline(600, 14.0, 15.0));
+    QPolygonF straightCorners = square(40, 0, 4);
+    straightCorners.insert(1, QPointF(41, 0));
+    straightCorners.insert(1, QPointF(41, 0));
+    straightCorners.insert(4, QPointF(44, 2));
+    const QPolygonF figureEight({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
+    const QPolygonF touching({{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}); // twice through (2, 2)
+    const QPolygonF pentagram({{0, 0}, {4, 0}, {0.8, 2.4}, {2, -1.2}, {3.2, 2.4}});
+    const QPolygonF curl({{0, 0}, {6, 0}, {6, 6}, {1, 6}, {1, 1}, {5, 1}, {5, 5}, {0, 5}}); // winds twice
+    struct Row
+    {
+        const char* name;
+        QVector<QPolygonF> layer;
+    };
+    const Row rows[] = {
+        {"a gear alone", {gear}},
+        {"a gear running clockwise", {reversed(gear)}},
+        {"a gear with a bore", {gear, square(-3, -3, 6, true)}},
+        {"straight and repeated corners", {straightCorners}},
+        {"apart, overlapping and nested",
+         {square(0, 0, 4), square(10, 0, 4), square(12, 2, 4), square(20, 0, 8), square(22, 2, 2, true),
+          square(30, 0, 2, true), gear}},
+        {"an outline crossing itself", {figureEight}},
+        {"an outline touching itself", {touching}},
+        {"a pentagram", {pentagram}},
+        {"an outline winding twice", {curl}},
+        {"a lone hole and a dot", {square(0, 0, 2, true), QPolygonF({{5, 5}, {5, 5}, {5, 5}})}},
+        {"a sliver about a unit wide", {QPolygonF({{0, 0}, {0.0122, 0.1164}, {0.01221, 0.1164}})}},
+        {"two teeth a unit apart",
+         {QPolygonF({{0, 0}, {1, 0}, {1, 1}, {0.50001, 1}, {0.50001, 0.2}, {0.5, 0.2}, {0.5, 1}, {0, 1}})}},
+    };
+    for (const Row& row : rows) {
+        const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(row.layer, 40.0);
+        EXPECT_EQ(d.pixels, 0) << row.name;
+        EXPECT_EQ(d.areaGap, 0.0) << row.name;
+    }
 }
