@@ -170,12 +170,12 @@ Path withoutStraightCorners(const Path& path)
     return kept;
 }
 
-// Whether Clipper's union of a closed path (no repeated or straight corners, as
-// withoutStraightCorners leaves it) is the path itself: no two edges come within kClearance
-// units of each other but neighbours at their shared corner, and no corner comes that close to
-// the edge beyond its neighbour. Clipper rounds where its rows cross edges, so edges closer than a
-// unit may swap or meet there (a sliver a tenth of a unit wide vanishes); such a path, and one
-// that crosses or touches itself, is left to Clipper.
+// Whether closed paths (no repeated or straight corners, as withoutStraightCorners leaves them)
+// keep clear of each other and of themselves, so that Clipper's union of them is made of the
+// paths themselves: no two edges come within kClearance units of each other but neighbours on a
+// path at their shared corner, and no corner comes that close to the edge beyond its neighbour. Clipper rounds where its rows cross edges, so edges closer than a
+// unit may swap or meet there (a sliver a tenth of a unit wide vanishes); such paths, and paths
+// that cross or touch, are left to Clipper.
 //
 // A sweep over the corners upwards (Shamos and Hoey): edges ordered left to right where the
 // sweep stands, and only edges that become neighbours in that order are measured. Two edges that
@@ -185,15 +185,18 @@ Path withoutStraightCorners(const Path& path)
 // the lexicographic one; the order is decided by exact signs, the distances on the plain points.
 constexpr double kClearance = 2.0;
 
-bool isClearOfItself(const Path& path)
+bool isClear(const std::vector<const Path*>& cluster)
 {
-    const std::size_t n = path.size();
-    if (n < 3)
-        return false;
     constexpr cInt kBound = cInt(1) << 27;
-    for (const IntPoint& p : path)
-        if (p.X <= -kBound || p.X >= kBound || p.Y <= -kBound || p.Y >= kBound)
+    std::size_t total = 0;
+    for (const Path* path : cluster) {
+        if (path->size() < 3)
             return false;
+        total += path->size();
+        for (const IntPoint& p : *path)
+            if (p.X <= -kBound || p.X >= kBound || p.Y <= -kBound || p.Y >= kBound)
+                return false;
+    }
     using Wide = __int128;
     struct Sheared
     {
@@ -222,26 +225,35 @@ bool isClearOfItself(const Path& path)
         return std::min({pointToEdge(a, c, d), pointToEdge(b, c, d), pointToEdge(c, a, b), pointToEdge(d, a, b)})
             < kClearance;
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        const IntPoint& a = path[(i + n - 1) % n];
-        const IntPoint& b = path[i];
-        const IntPoint& c = path[(i + 1) % n];
-        if (pointToEdge(a, b, c) < kClearance || pointToEdge(c, a, b) < kClearance)
-            return false;
+    for (const Path* path : cluster) {
+        const std::size_t n = path->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const IntPoint& a = (*path)[(i + n - 1) % n];
+            const IntPoint& b = (*path)[i];
+            const IntPoint& c = (*path)[(i + 1) % n];
+            if (pointToEdge(a, b, c) < kClearance || pointToEdge(c, a, b) < kClearance)
+                return false;
+        }
     }
 
     struct Edge
     {
-        Sheared lo, hi; // lo.u < hi.u
-        std::size_t index;
+        Sheared lo, hi;    // lo.u < hi.u
+        std::size_t index; // over all paths, for a strict order
+        const Path* path;
+        std::size_t at; // its first corner on the path
     };
-    std::vector<Edge> edges(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Sheared a = sheared(path[i]), b = sheared(path[(i + 1) % n]);
-        if (a.u == b.u)
-            return false; // a repeated corner
-        edges[i] = a.u < b.u ? Edge{a, b, i} : Edge{b, a, i};
-    }
+    std::vector<Edge> edges;
+    edges.reserve(total);
+    for (const Path* path : cluster)
+        for (std::size_t i = 0; i < path->size(); ++i) {
+            const Sheared a = sheared((*path)[i]), b = sheared((*path)[(i + 1) % path->size()]);
+            if (a.u == b.u)
+                return false; // a repeated corner
+            const std::size_t index = edges.size();
+            edges.push_back(a.u < b.u ? Edge{a, b, index, path, i} : Edge{b, a, index, path, i});
+        }
+    const std::size_t n = edges.size();
     // Left to right where the later-starting edge starts: its start against the other's line,
     // then its end; on one line, by index so that the order is strict.
     const auto leftOf = [&side](const Edge* s, const Edge* t) {
@@ -260,10 +272,13 @@ bool isClearOfItself(const Path& path)
         return tLater ? otherRight : !otherRight;
     };
     const auto apart = [&](const Edge& s, const Edge& t) {
-        const std::size_t d = s.index > t.index ? s.index - t.index : t.index - s.index;
-        if (d == 1 || d == n - 1)
+        const std::size_t size = s.path->size();
+        const std::size_t d = s.at > t.at ? s.at - t.at : t.at - s.at;
+        if (s.path == t.path && (d == 1 || d == size - 1))
             return true; // neighbours on the path: measured corner by corner above
-        return !near(path[s.index], path[(s.index + 1) % n], path[t.index], path[(t.index + 1) % n]);
+        const Path& sp = *s.path;
+        const Path& tp = *t.path;
+        return !near(sp[s.at], sp[(s.at + 1) % size], tp[t.at], tp[(t.at + 1) % tp.size()]);
     };
     struct Event
     {
@@ -306,6 +321,33 @@ bool isClearOfItself(const Path& path)
     return true;
 }
 
+// How many times `path` winds around `p`, which lies on none of its edges (exact).
+int windingAround(const Path& path, const IntPoint& p)
+{
+    int winding = 0;
+    const std::size_t n = path.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        const __int128 side = __int128(b.X - a.X) * (p.Y - a.Y) - __int128(p.X - a.X) * (b.Y - a.Y);
+        if (a.Y <= p.Y && b.Y > p.Y && side > 0)
+            ++winding;
+        else if (a.Y > p.Y && b.Y <= p.Y && side < 0)
+            --winding;
+    }
+    return winding;
+}
+
+// Root of `i` in a union-find forest, halving the path on the way.
+std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
 } // namespace
 
 QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
@@ -329,10 +371,10 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
         return result;
 
     // Clipper's sweep costs the square of a layer's corners where many edges are crossed by one
-    // row (a ring of fine teeth), even for an outline that meets nothing. An outline whose box
-    // meets no other outline's box and that does not meet itself is its own union: it keeps its
-    // corners, minus those Clipper drops, turned to run counter-clockwise. Only the others go to
-    // Clipper.
+    // row (a ring of fine teeth), even for outlines that meet nothing. Outlines are grouped by
+    // meeting boxes; a group whose outlines keep clear of each other and of themselves is its own
+    // union: each keeps its corners, minus those Clipper drops, and the union is read from the
+    // windings. Only the other groups go to Clipper.
     std::vector<IntBox> boxes;
     boxes.reserve(paths.size());
     for (const Path& path : paths)
@@ -342,8 +384,11 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
         byLeft[i] = i;
     std::sort(byLeft.begin(), byLeft.end(),
               [&boxes](std::size_t u, std::size_t v) { return boxes[u].minX < boxes[v].minX; });
-    // A sweep over the boxes by their left side: each is compared with those still open.
-    std::vector<bool> alone(paths.size(), true);
+    // A sweep over the boxes by their left side: each is compared with those still open, and
+    // outlines whose boxes meet join one group.
+    std::vector<std::size_t> parent(paths.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
     std::vector<std::size_t> open;
     for (const std::size_t i : byLeft) {
         std::size_t kept = 0;
@@ -352,30 +397,66 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
                 continue;
             open[kept++] = j;
             if (boxes[i].meets(boxes[j]))
-                alone[i] = alone[j] = false;
+                parent[rootOf(parent, i)] = rootOf(parent, j);
         }
         open.resize(kept);
         open.push_back(i);
     }
+    std::vector<std::vector<std::size_t>> groups(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        groups[rootOf(parent, i)].push_back(i);
 
     ClipperLib::Paths together;
     ClipperLib::Paths solution;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!alone[i]) {
-            together.push_back(std::move(paths[i]));
+    for (const std::vector<std::size_t>& group : groups) {
+        if (group.empty())
+            continue;
+        std::vector<Path> cleaned;
+        cleaned.reserve(group.size());
+        for (const std::size_t i : group) {
+            Path kept = withoutStraightCorners(paths[i]);
+            if (!kept.empty())
+                cleaned.push_back(std::move(kept));
+        }
+        std::vector<const Path*> cluster;
+        for (const Path& path : cleaned)
+            cluster.push_back(&path);
+        // A group of many outlines is left to Clipper: telling which lie inside which costs
+        // the square of their number here.
+        constexpr std::size_t kMostNested = 64;
+        // Outlines that cross, touch or nearly touch (themselves or each other) are left to
+        // Clipper.
+        if (cluster.size() > kMostNested || !isClear(cluster)) {
+            for (const std::size_t i : group)
+                together.push_back(std::move(paths[i]));
             continue;
         }
-        Path kept = withoutStraightCorners(paths[i]);
-        if (kept.empty())
-            continue;
-        // An outline that crosses, touches or nearly touches itself is left to Clipper.
-        if (!isClearOfItself(kept)) {
-            together.push_back(std::move(paths[i]));
-            continue;
+        // Outlines that keep clear of each other are nested or apart: each bounds the union
+        // where the winding around it is 0 on one side and not 0 on the other, and it is turned
+        // so that the filled side lies on its left.
+        std::vector<int> keep(cleaned.size(), 0); // +1 counter-clockwise, -1 clockwise, 0 dropped
+        for (std::size_t k = 0; k < cleaned.size(); ++k) {
+            const IntBox box(cleaned[k]);
+            int outside = 0;
+            for (std::size_t m = 0; m < cleaned.size(); ++m) {
+                if (m == k)
+                    continue;
+                const IntBox around(cleaned[m]);
+                if (around.minX <= box.minX && box.maxX <= around.maxX && around.minY <= box.minY
+                    && box.maxY <= around.maxY)
+                    outside += windingAround(cleaned[m], cleaned[k].front());
+            }
+            const int inside = outside + (ClipperLib::Orientation(cleaned[k]) ? 1 : -1);
+            if ((outside == 0) != (inside == 0))
+                keep[k] = inside != 0 ? 1 : -1;
         }
-        if (!ClipperLib::Orientation(kept))
-            std::reverse(kept.begin(), kept.end());
-        solution.push_back(std::move(kept));
+        for (std::size_t k = 0; k < cleaned.size(); ++k) {
+            if (keep[k] == 0)
+                continue;
+            if (ClipperLib::Orientation(cleaned[k]) != (keep[k] > 0))
+                std::reverse(cleaned[k].begin(), cleaned[k].end());
+            solution.push_back(std::move(cleaned[k]));
+        }
     }
     if (!together.empty()) {
         ClipperLib::Clipper clipper;

@@ -270,11 +270,12 @@ QPolygonF reversed(QPolygonF polygon)
 
 } // namespace
 
-// Outlines that meet nothing skip Clipper's sweep; the layer must fill the pixels Clipper's union
+// Outlines that keep clear of each other skip Clipper's sweep; the layer must fill the pixels Clipper's union
 // of the whole layer fills, with the same area to the last bit (it picks the Auto values and sums
 // to the volume). Rows: outlines alone (gears both ways round, with straight and repeated corners),
-// beside ones that overlap or nest, and alone ones that cross or touch themselves.
-TEST(KivoLayerFilter, unionFillsWhatClipperFillsWhereOutlinesMeetNothing)
+// nested either way round, beside ones that overlap, close to each other, and alone ones that
+// cross or touch themselves.
+TEST(KivoLayerFilter, unionFillsWhatClipperFills)
 {
     using KivoTest::Meshes::gearOutline;
     const QPolygonF gear = outlineOf(gearOutline(600, 14.0, 15.0));
@@ -299,6 +300,10 @@ TEST(KivoLayerFilter, unionFillsWhatClipperFillsWhereOutlinesMeetNothing)
         {"apart, overlapping and nested",
          {square(0, 0, 4), square(10, 0, 4), square(12, 2, 4), square(20, 0, 8), square(22, 2, 2, true),
           square(30, 0, 2, true), gear}},
+        {"a hole running the way its outline runs", {square(0, 0, 8), square(2, 2, 2)}},
+        {"an island in a hole", {square(0, 0, 10), square(2, 2, 6, true), square(4, 4, 2)}},
+        {"nested, both clockwise", {square(0, 0, 8, true), square(2, 2, 2, true)}},
+        {"a hole half a unit from its outline", {square(0, 0, 4), square(0.000005, 1, 1, true)}},
         {"an outline crossing itself", {figureEight}},
         {"an outline touching itself", {touching}},
         {"a pentagram", {pentagram}},

@@ -1009,8 +1009,8 @@ TEST_F(SliceJob, TheBottomLayerCountAskedAndSlicedAreBothReported)
     }
 }
 
-// Every layer of corpus models, and of a gear of fine teeth, fills with the shortcut for outlines
-// that meet nothing exactly the pixels and the area of Clipper's union of the whole layer.
+// Every layer of corpus models fills, with the shortcut for outlines that keep clear of each
+// other, exactly the pixels and the area of Clipper's union of the whole layer.
 TEST_F(SliceJob, CorpusLayersUniteAsClipperUnitesThem)
 {
     const auto placed = [](KivoTest::Meshes::IndexedMesh mesh, float size) {
