@@ -338,6 +338,64 @@ int windingAround(const Path& path, const IntPoint& p)
     return winding;
 }
 
+// The most edges of the paths `members` names one row crosses, of 32 rows spread over their
+// height: Clipper's sweep costs about the corners times that, so it is fast while it is small.
+int widestRow(const ClipperLib::Paths& all, const std::vector<std::size_t>& members)
+{
+    constexpr int kRows = 32;
+    cInt low = 0, high = -1;
+    for (const std::size_t m : members)
+        for (const IntPoint& p : all[m]) {
+            if (low > high) {
+                low = high = p.Y;
+                continue;
+            }
+            low = std::min(low, p.Y);
+            high = std::max(high, p.Y);
+        }
+    if (low >= high)
+        return 0;
+    const double step = double(high - low) / kRows;
+    int crossings[kRows] = {};
+    for (const std::size_t m : members) {
+        const Path& path = all[m];
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const cInt a = path[i].Y, b = path[(i + 1) % path.size()].Y;
+            // Rows at low + (k + 0.5) * step within [min, max) of the edge.
+            const double from = (double(std::min(a, b) - low)) / step - 0.5;
+            const double to = (double(std::max(a, b) - low)) / step - 0.5;
+            const int first = std::max(0, int(std::ceil(from)));
+            const int last = std::min(kRows - 1, int(std::ceil(to)) - 1);
+            for (int k = first; k <= last; ++k)
+                ++crossings[k];
+        }
+    }
+    return *std::max_element(crossings, crossings + kRows);
+}
+
+// How many times the paths turn from going down to going up: a row crosses at most twice that
+// many edges, so a handful of them bounds Clipper's sweep without looking at any row.
+std::size_t lowestTurns(const ClipperLib::Paths& paths)
+{
+    std::size_t turns = 0;
+    for (const Path& path : paths) {
+        const std::size_t n = path.size();
+        int first = 0, last = 0; // the ways the first and the last edge that are not level go
+        for (std::size_t i = 0; i < n; ++i) {
+            const cInt dy = path[(i + 1) % n].Y - path[i].Y;
+            if (dy == 0)
+                continue;
+            const int way = dy > 0 ? 1 : -1;
+            if (first == 0)
+                first = way;
+            turns += last < 0 && way > 0;
+            last = way;
+        }
+        turns += last < 0 && first > 0; // around the seam
+    }
+    return turns;
+}
+
 // Root of `i` in a union-find forest, halving the path on the way.
 std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i)
 {
@@ -348,11 +406,43 @@ std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i)
     return i;
 }
 
+constexpr double kUnionScale = 1e5; // the union's units: 10 nm
+
+ClipperLib::Paths uniteWithClipper(const ClipperLib::Paths& paths)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return united;
+}
+
+// The union's paths as closed polygons in mm, and their area in mm².
+QVector<QPolygonF> fromPaths(const ClipperLib::Paths& paths, double& area)
+{
+    QVector<QPolygonF> result;
+    result.reserve(static_cast<int>(paths.size()));
+    area = 0.0;
+    for (const ClipperLib::Path& path : paths) {
+        if (path.size() < 3)
+            continue;
+        area += ClipperLib::Area(path);
+        QPolygonF polygon;
+        polygon.reserve(static_cast<int>(path.size()) + 1);
+        for (const ClipperLib::IntPoint& p : path)
+            polygon.append(QPointF(p.X / kUnionScale, p.Y / kUnionScale));
+        polygon.append(polygon.first());
+        result.append(polygon);
+    }
+    area /= kUnionScale * kUnionScale;
+    return result;
+}
+
 } // namespace
 
 QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
 {
-    constexpr double kScale = 1e5;
+    constexpr double kScale = kUnionScale;
     ClipperLib::Paths paths;
     paths.reserve(static_cast<std::size_t>(polygons.size()));
     for (const QPolygonF& polygon : polygons) {
@@ -366,15 +456,19 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
         paths.push_back(std::move(path));
     }
     area = 0.0;
-    QVector<QPolygonF> result;
     if (paths.empty())
-        return result;
+        return {};
 
     // Clipper's sweep costs the square of a layer's corners where many edges are crossed by one
     // row (a ring of fine teeth), even for outlines that meet nothing. Outlines are grouped by
-    // meeting boxes; a group whose outlines keep clear of each other and of themselves is its own
-    // union: each keeps its corners, minus those Clipper drops, and the union is read from the
-    // windings. Only the other groups go to Clipper.
+    // meeting boxes; a group with such rows whose outlines keep clear of each other and of
+    // themselves is its own union: each keeps its corners, minus those Clipper drops, and the
+    // union is read from the windings. The other groups go to Clipper. Where rows cross few
+    // edges Clipper is quick, and its result is kept as it always was.
+    constexpr int kWideRow = 64;
+    if (2 * lowestTurns(paths) < std::size_t(kWideRow))
+        return fromPaths(uniteWithClipper(paths), area);
+
     std::vector<IntBox> boxes;
     boxes.reserve(paths.size());
     for (const Path& path : paths)
@@ -411,6 +505,11 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
     for (const std::vector<std::size_t>& group : groups) {
         if (group.empty())
             continue;
+        if (widestRow(paths, group) < kWideRow) {
+            for (const std::size_t i : group)
+                together.push_back(std::move(paths[i]));
+            continue;
+        }
         std::vector<Path> cleaned;
         cleaned.reserve(group.size());
         for (const std::size_t i : group) {
@@ -458,28 +557,10 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
             solution.push_back(std::move(cleaned[k]));
         }
     }
-    if (!together.empty()) {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(together, ClipperLib::ptSubject, true);
-        ClipperLib::Paths united;
-        clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        for (ClipperLib::Path& path : united)
+    if (!together.empty())
+        for (ClipperLib::Path& path : uniteWithClipper(together))
             solution.push_back(std::move(path));
-    }
-    result.reserve(static_cast<int>(solution.size()));
-    for (const ClipperLib::Path& path : solution) {
-        if (path.size() < 3)
-            continue;
-        area += ClipperLib::Area(path);
-        QPolygonF polygon;
-        polygon.reserve(static_cast<int>(path.size()) + 1);
-        for (const ClipperLib::IntPoint& p : path)
-            polygon.append(QPointF(p.X / kScale, p.Y / kScale));
-        polygon.append(polygon.first());
-        result.append(polygon);
-    }
-    area /= kScale * kScale;
-    return result;
+    return fromPaths(solution, area);
 }
 
 QVector<QPolygonF> KivoLayerFilter::filterPolygonList(const QVector<QPolygonF>& polygons) const

@@ -270,23 +270,27 @@ QPolygonF reversed(QPolygonF polygon)
 
 } // namespace
 
-// Outlines that keep clear of each other skip Clipper's sweep; the layer must fill the pixels Clipper's union
-// of the whole layer fills, with the same area to the last bit (it picks the Auto values and sums
-// to the volume). Rows: outlines alone (gears both ways round, with straight and repeated corners),
-// nested either way round, beside ones that overlap, close to each other, and alone ones that
-// cross or touch themselves.
+// Outlines that keep clear of each other skip Clipper's sweep where its rows would cross many
+// edges; the layer must fill the pixels Clipper's union of the whole layer fills, with the same
+// area to the last bit (it picks the Auto values and sums to the volume). Shapes are set inside a
+// gear of fine teeth so that they share its group: nested either way round, close to each other,
+// crossing or touching themselves; beside them a gear with a tooth crossing itself, two gears half
+// a unit apart, and small outlines apart, overlapping and nested, which Clipper unites.
 TEST(KivoLayerFilter, unionFillsWhatClipperFills)
 {
     using KivoTest::Meshes::gearOutline;
     const QPolygonF gear = outlineOf(gearOutline(600, 14.0, 15.0));
-    QPolygonF straightCorners = square(40, 0, 4);
-    straightCorners.insert(1, QPointF(41, 0));
-    straightCorners.insert(1, QPointF(41, 0));
-    straightCorners.insert(4, QPointF(44, 2));
+    const auto inGear = [&gear](const QVector<QPolygonF>& shapes) { return QVector<QPolygonF>{gear} + shapes; };
+    QPolygonF straightCorners = square(-2, -2, 4);
+    straightCorners.insert(1, QPointF(-1, -2));
+    straightCorners.insert(1, QPointF(-1, -2));
+    straightCorners.insert(4, QPointF(2, 0));
     const QPolygonF figureEight({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
     const QPolygonF touching({{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}); // twice through (2, 2)
     const QPolygonF pentagram({{0, 0}, {4, 0}, {0.8, 2.4}, {2, -1.2}, {3.2, 2.4}});
     const QPolygonF curl({{0, 0}, {6, 0}, {6, 6}, {1, 6}, {1, 1}, {5, 1}, {5, 5}, {0, 5}}); // winds twice
+    QPolygonF crossedTooth = gear;
+    std::swap(crossedTooth[401], crossedTooth[402]);
     struct Row
     {
         const char* name;
@@ -295,23 +299,24 @@ TEST(KivoLayerFilter, unionFillsWhatClipperFills)
     const Row rows[] = {
         {"a gear alone", {gear}},
         {"a gear running clockwise", {reversed(gear)}},
-        {"a gear with a bore", {gear, square(-3, -3, 6, true)}},
-        {"straight and repeated corners", {straightCorners}},
-        {"apart, overlapping and nested",
-         {square(0, 0, 4), square(10, 0, 4), square(12, 2, 4), square(20, 0, 8), square(22, 2, 2, true),
-          square(30, 0, 2, true), gear}},
-        {"a hole running the way its outline runs", {square(0, 0, 8), square(2, 2, 2)}},
-        {"an island in a hole", {square(0, 0, 10), square(2, 2, 6, true), square(4, 4, 2)}},
-        {"nested, both clockwise", {square(0, 0, 8, true), square(2, 2, 2, true)}},
-        {"a hole half a unit from its outline", {square(0, 0, 4), square(0.000005, 1, 1, true)}},
-        {"an outline crossing itself", {figureEight}},
-        {"an outline touching itself", {touching}},
-        {"a pentagram", {pentagram}},
-        {"an outline winding twice", {curl}},
-        {"a lone hole and a dot", {square(0, 0, 2, true), QPolygonF({{5, 5}, {5, 5}, {5, 5}})}},
-        {"a sliver about a unit wide", {QPolygonF({{0, 0}, {0.0122, 0.1164}, {0.01221, 0.1164}})}},
+        {"a gear with a bore", inGear({square(-3, -3, 6, true)})},
+        {"a bore running the way the gear runs", inGear({square(-3, -3, 6)})},
+        {"an island in a bore", inGear({square(-5, -5, 10, true), square(-2, -2, 4)})},
+        {"nested, all clockwise", {reversed(gear), square(-3, -3, 6, true)}},
+        {"a bore with straight and repeated corners", inGear({reversed(straightCorners)})},
+        {"an island half a unit from its bore", inGear({square(-5, -5, 10, true), square(-4.999995, -2, 2)})},
+        {"a bore crossing itself", inGear({figureEight})},
+        {"a bore touching itself", inGear({touching})},
+        {"a pentagram", inGear({pentagram})},
+        {"a bore winding twice", inGear({curl})},
+        {"a sliver about a unit wide", inGear({QPolygonF({{0, 0}, {0.0122, 0.1164}, {0.01221, 0.1164}})})},
         {"two teeth a unit apart",
-         {QPolygonF({{0, 0}, {1, 0}, {1, 1}, {0.50001, 1}, {0.50001, 0.2}, {0.5, 0.2}, {0.5, 1}, {0, 1}})}},
+         inGear({QPolygonF({{0, 0}, {1, 0}, {1, 1}, {0.50001, 1}, {0.50001, 0.2}, {0.5, 0.2}, {0.5, 1}, {0, 1}})})},
+        {"a tooth crossing itself", {crossedTooth}},
+        {"two gears half a unit apart", {gear, outlineOf(gearOutline(600, 14.0, 15.0), 0.000005)}},
+        {"apart, overlapping and nested",
+         {square(20, 0, 4), square(30, 0, 4), square(32, 2, 4), square(40, 0, 8), square(42, 2, 2, true),
+          square(50, 0, 2, true), gear}},
     };
     for (const Row& row : rows) {
         const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(row.layer, 40.0);
