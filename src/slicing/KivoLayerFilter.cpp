@@ -440,7 +440,7 @@ QVector<QPolygonF> fromPaths(const ClipperLib::Paths& paths, double& area)
 
 } // namespace
 
-QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
+QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area, int wideRow)
 {
     constexpr double kScale = kUnionScale;
     ClipperLib::Paths paths;
@@ -465,8 +465,7 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
     // themselves is its own union: each keeps its corners, minus those Clipper drops, and the
     // union is read from the windings. The other groups go to Clipper. Where rows cross few
     // edges Clipper is quick, and its result is kept as it always was.
-    constexpr int kWideRow = 64;
-    if (2 * lowestTurns(paths) < std::size_t(kWideRow))
+    if (2 * lowestTurns(paths) < std::size_t(std::max(0, wideRow)))
         return fromPaths(uniteWithClipper(paths), area);
 
     std::vector<IntBox> boxes;
@@ -505,7 +504,7 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
     for (const std::vector<std::size_t>& group : groups) {
         if (group.empty())
             continue;
-        if (widestRow(paths, group) < kWideRow) {
+        if (widestRow(paths, group) < wideRow) {
             for (const std::size_t i : group)
                 together.push_back(std::move(paths[i]));
             continue;

@@ -272,8 +272,9 @@ QPolygonF reversed(QPolygonF polygon)
 
 // Outlines that keep clear of each other skip Clipper's sweep where its rows would cross many
 // edges; the layer must fill the pixels Clipper's union of the whole layer fills, with the same
-// area to the last bit (it picks the Auto values and sums to the volume). Shapes are set inside a
-// gear of fine teeth so that they share its group: nested either way round, close to each other,
+// area to the last bit (it picks the Auto values and sums to the volume); each row is checked
+// again with the shortcut taken everywhere. Shapes are set inside a gear of fine teeth so that
+// they share its group: nested either way round, close to each other,
 // crossing or touching themselves; beside them a gear with a tooth crossing itself, two gears half
 // a unit apart, and small outlines apart, overlapping and nested, which Clipper unites.
 TEST(KivoLayerFilter, unionFillsWhatClipperFills)
@@ -318,9 +319,10 @@ TEST(KivoLayerFilter, unionFillsWhatClipperFills)
          {square(20, 0, 4), square(30, 0, 4), square(32, 2, 4), square(40, 0, 8), square(42, 2, 2, true),
           square(50, 0, 2, true), gear}},
     };
-    for (const Row& row : rows) {
-        const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(row.layer, 40.0);
-        EXPECT_EQ(d.pixels, 0) << row.name;
-        EXPECT_EQ(d.areaGap, 0.0) << row.name;
-    }
+    for (const Row& row : rows)
+        for (const int wideRow : {KivoLayerFilter::kWideRow, 0}) {
+            const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(row.layer, 40.0, wideRow);
+            EXPECT_EQ(d.pixels, 0) << row.name << ", shortcut from rows of " << wideRow << " edges";
+            EXPECT_EQ(d.areaGap, 0.0) << row.name << ", shortcut from rows of " << wideRow << " edges";
+        }
 }

@@ -62,11 +62,12 @@ struct Difference
     double areaGap = 0.0; // unionLayer's area less Clipper's
 };
 
-// unionLayer against Clipper on one layer.
-inline Difference compare(const QVector<QPolygonF>& polygons, double perMm)
+// unionLayer (its shortcut taken from rows that cross `wideRow` edges) against Clipper on one
+// layer.
+inline Difference compare(const QVector<QPolygonF>& polygons, double perMm, int wideRow = KivoLayerFilter::kWideRow)
 {
     double area = 0.0, expectedArea = 0.0;
-    const QVector<QPolygonF> got = KivoLayerFilter::unionLayer(polygons, area);
+    const QVector<QPolygonF> got = KivoLayerFilter::unionLayer(polygons, area, wideRow);
     const QVector<QPolygonF> expected = clipperUnion(polygons, expectedArea);
     QRectF frame;
     for (const QPolygonF& polygon : polygons)

@@ -1010,7 +1010,8 @@ TEST_F(SliceJob, TheBottomLayerCountAskedAndSlicedAreBothReported)
 }
 
 // Every layer of corpus models fills, with the shortcut for outlines that keep clear of each
-// other, exactly the pixels and the area of Clipper's union of the whole layer.
+// other taken wherever it can be (real layers rarely have rows wide enough to need it), exactly
+// the pixels and the area of Clipper's union of the whole layer.
 TEST_F(SliceJob, CorpusLayersUniteAsClipperUnitesThem)
 {
     const auto placed = [](KivoTest::Meshes::IndexedMesh mesh, float size) {
@@ -1036,7 +1037,7 @@ TEST_F(SliceJob, CorpusLayersUniteAsClipperUnitesThem)
         ASSERT_GT(layers.size(), 200) << name;
         int differing = 0;
         for (int k = 0; k < layers.size(); ++k) {
-            const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(layers[k], 10.0);
+            const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(layers[k], 10.0, 0);
             differing += d.pixels != 0 || d.areaGap != 0.0;
             EXPECT_EQ(d.pixels, 0) << name << ", layer " << k;
             EXPECT_EQ(d.areaGap, 0.0) << name << ", layer " << k;
