@@ -357,6 +357,11 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
             for (std::size_t j = i + 1; j < last; ++j) {
                 const Segment& s = segments[grid[i].segment];
                 const Segment& t = segments[grid[j].segment];
+                // Edges whose boxes are apart cannot cross: most pairs of a square of fine teeth.
+                if (std::max(s.a.X, s.b.X) < std::min(t.a.X, t.b.X) || std::max(t.a.X, t.b.X) < std::min(s.a.X, s.b.X)
+                    || std::max(s.a.Y, s.b.Y) < std::min(t.a.Y, t.b.Y)
+                    || std::max(t.a.Y, t.b.Y) < std::min(s.a.Y, s.b.Y))
+                    continue;
                 const __int128 d1 = cross(t.a, t.b, s.a);
                 const __int128 d2 = cross(t.a, t.b, s.b);
                 const __int128 d3 = cross(s.a, s.b, t.a);
