@@ -31,6 +31,9 @@ struct KivoRawMesh
     bool finite = false;
     // Faces of the file that gave no triangle.
     KivoLostFaces lostFaces;
+    // Triangles the reader left out because two of their corners are the same point, as the
+    // loader would drop them after the weld; counted so that a refusal names every one of them.
+    qint64 droppedDegenerate = 0;
 
     int triangleCount() const { return indices ? indices->size() / 3 : 0; }
 

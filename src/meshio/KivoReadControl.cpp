@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+const char* const KivoReadControl::kEveryTriangleDegenerate = QT_TRANSLATE_NOOP(
+    "KivoReadControl", " has no usable triangle: each of its %1 triangles has two corners at the same point.");
+
 KivoReadControl::KivoReadControl(const QString& fileName, KivoProgressHandler* handler,
                                  std::function<bool()> isCancelled)
     : m_fileName(fileName)

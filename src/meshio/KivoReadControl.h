@@ -105,6 +105,14 @@ public:
             pollCancel("task is canceled");
     }
 
+    // Refuses a file that keeps no triangle because every one of its `triangles` has two corners
+    // at the same point (" has no usable triangle: each of its %1 ...").
+    static const char* const kEveryTriangleDegenerate;
+    [[noreturn]] void failEveryTriangleDegenerate(qint64 triangles) const
+    {
+        failWithNumber(kEveryTriangleDegenerate, triangles);
+    }
+
     // Drops the triangles of `mesh` with a non-finite corner and refuses the file (" has no
     // usable triangle.") when that leaves none.
     template <class Mesh>

@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -85,9 +86,15 @@ KivoRawMesh KivoSTLParser::read(QIODevice& file)
         KivoRawMesh mesh = loadBinaryFile(file);
         // The read looked at every coordinate already: a second pass over them is only needed
         // when one was not finite.
-        if (m_binaryNonFinite)
-            m_control.dropNonFinite(mesh);
+        const qint64 nonFinite = m_binaryNonFinite ? mesh.dropNonFiniteTriangles() : 0;
         mesh.finite = !m_binaryNonFinite;
+        mesh.droppedDegenerate = m_droppedDegenerate;
+        // Told as the loader tells a file whose facets all collapse in the weld, and before the
+        // weld is ever reached.
+        if (mesh.triangleCount() == 0 && m_droppedDegenerate > 0)
+            m_control.failEveryTriangleDegenerate(m_droppedDegenerate);
+        if (mesh.triangleCount() == 0 && nonFinite > 0)
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
         return mesh;
     }
     // Told apart for the user: nothing at all, a binary file cut short (its count announces more
@@ -225,6 +232,7 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     }
 
     m_binaryNonFinite = false;
+    m_droppedDegenerate = 0;
     const qint64 expected = qMax<qint64>(0, (m_fileSize - kHeaderSize + kFacetSize - 1) / kFacetSize);
     // The file's length tells the triangle count before any is read: one past the limit is
     // refused here, not after gigabytes have been read in.
@@ -236,8 +244,9 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
             expected, m_control.triangleLimit());
     m_control.checkVertexCount(3 * expected);
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
-    KivoLargeArray::reserve(*vertices, std::size_t(3 * expected));
-    vertices->resize(int(3 * expected));
+    // Facets kept so far; a facet with two bitwise equal corners is left out as it is read.
+    qint64 kept = 0;
+    qint64 dropped = 0;
     qint64 facets = 0;
 
     // Large blocks, whole facets each; a facet cut by a block end is carried to the next one.
@@ -245,43 +254,83 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     std::vector<char> block(
         std::size_t(qBound<qint64>(kFacetSize, m_fileSize - kHeaderSize, kBlockFacets * kFacetSize)));
     qint64 held = 0;
-    int counter = 0;
     bool nonFinite = false;
-    // Taken once: QVector::data() looks at the sharing count on every call.
-    QVector3D* stored = vertices->data();
-    auto takeFacet = [&](const char* record) {
-        // A look at the flag is a call through the importer; every 4,096 facets is a fraction of
-        // a millisecond apart.
-        if ((facets & 0xFFF) == 0)
-            m_control.pollCancel("task is canceled");
-        if (++counter > kReportInterval) {
-            reportPosition(kHeaderSize + kFacetSize * facets);
-            counter = 0;
+    QVector3D* stored = nullptr;
+    // Before `more` facets are taken: room for all of them past the kept ones. The array grows
+    // with what is kept, not with the header's count, so a file of collapsed facets never holds
+    // arrays of its size. An ordinary file keeps every facet of its first block and so gets its
+    // whole count's room at the first growth; one that drops facets grows at the rate it keeps
+    // them, doubling at least, so the copies stay linear.
+    auto makeRoom = [&](qint64 more) {
+        const qint64 needed = 3 * (kept + more);
+        if (needed <= vertices->size())
+            return;
+        if (needed > vertices->capacity()) {
+            qint64 room = 3 * qMin<qint64>(expected, kBlockFacets);
+            if (facets > 0) {
+                const qint64 keptShare = expected * kept / facets;
+                room = qMin<qint64>(3 * expected, qMax<qint64>(2 * qint64(vertices->capacity()), 3 * keptShare));
+            }
+            m_control.checkVertexCount(needed);
+            KivoLargeArray::reserve(*vertices, std::size_t(qMax(needed, room)));
         }
-        if (facets >= expected) {
-            // The device gave more than its size promised.
-            m_control.checkVertexCount(3 * (facets + 1));
-            vertices->resize(int(3 * (facets + 1)));
-            stored = vertices->data();
+        vertices->resize(int(needed));
+        stored = vertices->data();
+    };
+    // Takes `count` whole facets from `records`: pollCancel and progress once a block (a block of
+    // 20,000 facets is read in well under a millisecond), the facets in a loop of their own.
+    auto takeFacets = [&](const char* records, qint64 count) {
+        m_control.pollCancel("task is canceled");
+        reportPosition(kHeaderSize + kFacetSize * facets);
+        makeRoom(count);
+        QVector3D* out = stored + 3 * kept;
+        qint64 keptHere = 0;
+        qint64 droppedHere = 0;
+        bool finiteHere = true;
+        for (qint64 f = 0; f < count; ++f) {
+            // The corners' bits, little-endian like the file, so bitwise equal corners and the
+            // exponent of a value that is not finite show without a float operation or a branch.
+            const char* record = records + kFacetSize * f + 12;
+            std::uint32_t bits[9];
+            std::memcpy(bits, record, sizeof(bits));
+            // A corner's twelve bytes as eight and four.
+            std::uint64_t head[3];
+            for (int c = 0; c < 3; ++c)
+                std::memcpy(&head[c], record + 12 * c, sizeof(head[c]));
+            const auto same = [&bits, &head](int a, int b) {
+                return ((head[a] ^ head[b]) | (bits[3 * a + 2] ^ bits[3 * b + 2])) == 0;
+            };
+            constexpr std::uint32_t kExponent = 0x7F800000u;
+            bool finite = true;
+            for (const std::uint32_t word : bits)
+                finite &= (qFromLittleEndian(word) & kExponent) != kExponent;
+            float numbers[9];
+            std::memcpy(numbers, bits, sizeof(numbers));
+            QVector3D* corner = out + 3 * keptHere;
+            for (int c = 0; c < 3; ++c)
+                corner[c] = QVector3D(qFromLittleEndian(numbers[3 * c]), qFromLittleEndian(numbers[3 * c + 1]),
+                                      qFromLittleEndian(numbers[3 * c + 2]));
+            // Bitwise equal corners weld into one whatever the weld's tolerance, so the facet
+            // is dropped then anyway: it is written and not kept. One with a corner that is not
+            // finite is left to the non-finite rule, which counts it apart.
+            const bool collapsed = (same(0, 1) | same(1, 2) | same(0, 2)) & finite;
+            droppedHere += collapsed;
+            keptHere += !collapsed;
+            finiteHere &= finite;
         }
-        float numbers[9];
-        std::memcpy(numbers, record + 12, sizeof(numbers));
-        QVector3D* out = stored + 3 * facets;
-        for (int c = 0; c < 3; ++c)
-            out[c] = QVector3D(qFromLittleEndian(numbers[3 * c]), qFromLittleEndian(numbers[3 * c + 1]),
-                               qFromLittleEndian(numbers[3 * c + 2]));
-        for (int c = 0; c < 3; ++c)
-            nonFinite |= !(std::isfinite(out[c].x()) && std::isfinite(out[c].y()) && std::isfinite(out[c].z()));
-        ++facets;
+        facets += count;
+        kept += keptHere;
+        dropped += droppedHere;
+        nonFinite |= !finiteHere;
     };
     for (;;) {
         const qint64 got = file.read(block.data() + held, qint64(block.size()) - held);
         if (got <= 0)
             break;
         held += got;
-        qint64 at = 0;
-        for (; held - at >= kFacetSize; at += kFacetSize)
-            takeFacet(block.data() + at);
+        const qint64 whole = held / kFacetSize;
+        takeFacets(block.data(), whole);
+        const qint64 at = whole * kFacetSize;
         if (at > 0 && held > at)
             std::memmove(block.data(), block.data() + at, std::size_t(held - at));
         held -= at;
@@ -290,10 +339,11 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     if (held > 0) {
         if (held < kFacetNumbers)
             m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " ends inside a triangle."));
-        takeFacet(block.data());
+        takeFacets(block.data(), 1);
     }
-    vertices->resize(int(3 * facets));
+    vertices->resize(int(3 * kept));
     m_binaryNonFinite = nonFinite;
+    m_droppedDegenerate = dropped;
     qCDebug(kivoMesh) << "readFile is finished";
     KivoRawMesh mesh;
     mesh.indices = soupIndices(vertices->size());

@@ -13,9 +13,11 @@ public:
     explicit KivoSTLParser(const KivoReadControl& control);
 
     // ASCII when the word "facet" (any case) is among the first 50 words; otherwise binary when
-    // the size is 84 + 50 x the facet count at byte 80; otherwise refused. Throws
-    // KivoMeshReadStatus: Unreadable (not openable, not recognised, a broken binary facet, too
-    // large) or Cancelled. The device is closed on every way out.
+    // the size is 84 + 50 x the facet count at byte 80; otherwise refused. A binary facet with two
+    // bitwise equal (finite) corners is left out as it is read and counted in droppedDegenerate,
+    // so memory follows what is kept, never the header's count. Throws KivoMeshReadStatus:
+    // Unreadable (not openable, not recognised, a broken binary facet, too large, every facet
+    // collapsed or not finite) or Cancelled. The device is closed on every way out.
     KivoRawMesh read(QIODevice& file);
 
     // The steps of read, public for tests; each opens and closes the device itself.
@@ -37,4 +39,6 @@ private:
     qint64 m_fileSize = 0;
     // Whether the last binary read met a coordinate that is not finite.
     bool m_binaryNonFinite = false;
+    // Facets the last binary read left out for two bitwise equal corners.
+    qint64 m_droppedDegenerate = 0;
 };

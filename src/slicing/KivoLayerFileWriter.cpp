@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -349,14 +350,44 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
     hot.reserve(segments.size());
     for (const Segment& seg : segments)
         hot.push_back(seg.a);
+    // Within a square the edges are swept along the axis on which they are shorter in sum, so
+    // that only pairs whose ranges overlap there are tested: fine teeth lie side by side, their
+    // edges long across the square but apart along one axis.
+    struct Range
+    {
+        ClipperLib::cInt low, high;
+        std::size_t segment;
+        bool operator<(const Range& other) const { return low < other.low; }
+    };
+    std::vector<Range> ranges;
     for (std::size_t first = 0; first < grid.size();) {
         std::size_t last = first + 1;
         while (last < grid.size() && grid[last].cell == grid[first].cell)
             ++last;
-        for (std::size_t i = first; i < last; ++i)
-            for (std::size_t j = i + 1; j < last; ++j) {
-                const Segment& s = segments[grid[i].segment];
-                const Segment& t = segments[grid[j].segment];
+        double alongX = 0, alongY = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const Segment& seg = segments[grid[i].segment];
+            alongX += static_cast<double>(std::abs(seg.b.X - seg.a.X));
+            alongY += static_cast<double>(std::abs(seg.b.Y - seg.a.Y));
+        }
+        const bool sweepX = alongX <= alongY;
+        ranges.clear();
+        for (std::size_t i = first; i < last; ++i) {
+            const Segment& seg = segments[grid[i].segment];
+            const ClipperLib::cInt u = sweepX ? seg.a.X : seg.a.Y;
+            const ClipperLib::cInt v = sweepX ? seg.b.X : seg.b.Y;
+            ranges.push_back({std::min(u, v), std::max(u, v), grid[i].segment});
+        }
+        std::sort(ranges.begin(), ranges.end());
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            for (std::size_t j = i + 1; j < ranges.size() && ranges[j].low <= ranges[i].high; ++j) {
+                const Segment& s = segments[ranges[i].segment];
+                const Segment& t = segments[ranges[j].segment];
+                // Edges whose boxes are apart cannot cross.
+                if (std::max(s.a.X, s.b.X) < std::min(t.a.X, t.b.X) || std::max(t.a.X, t.b.X) < std::min(s.a.X, s.b.X)
+                    || std::max(s.a.Y, s.b.Y) < std::min(t.a.Y, t.b.Y)
+                    || std::max(t.a.Y, t.b.Y) < std::min(s.a.Y, s.b.Y))
+                    continue;
                 const __int128 d1 = cross(t.a, t.b, s.a);
                 const __int128 d2 = cross(t.a, t.b, s.b);
                 const __int128 d3 = cross(s.a, s.b, t.a);

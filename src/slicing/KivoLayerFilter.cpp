@@ -126,9 +126,323 @@ QVector<QPolygonF> KivoLayerFilter::filterLayer(const QVector<QPolygonF>& polygo
     return result;
 }
 
-QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
+namespace {
+
+// The corners Clipper keeps of a closed path: repeated points and corners on a straight line
+// through their neighbours (a spike included) go, again and again until none is left. Works on
+// the cycle as a stack, so each point is pushed and popped at most once.
+Path withoutStraightCorners(const Path& path)
 {
-    constexpr double kScale = 1e5;
+    Path kept;
+    kept.reserve(path.size());
+    const auto straight = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        // Exact for the 10 nm units of a layer (|coordinate| < 2^31, so products below 2^63).
+        return (b.Y - a.Y) * (c.X - b.X) == (b.X - a.X) * (c.Y - b.Y);
+    };
+    for (const IntPoint& p : path) {
+        if (!kept.empty() && kept.back() == p)
+            continue;
+        while (kept.size() >= 2 && straight(kept[kept.size() - 2], kept.back(), p))
+            kept.pop_back();
+        if (!kept.empty() && kept.back() == p)
+            continue;
+        kept.push_back(p);
+    }
+    // The seam: the first and last points are neighbours too.
+    bool changed = true;
+    while (changed && kept.size() >= 3) {
+        changed = false;
+        if (kept.front() == kept.back()) {
+            kept.pop_back();
+            changed = true;
+            continue;
+        }
+        if (straight(kept[kept.size() - 2], kept.back(), kept.front())) {
+            kept.pop_back();
+            changed = true;
+        } else if (straight(kept.back(), kept.front(), kept[1])) {
+            kept.erase(kept.begin());
+            changed = true;
+        }
+    }
+    if (kept.size() < 3)
+        kept.clear();
+    return kept;
+}
+
+// Whether closed paths (no repeated or straight corners, as withoutStraightCorners leaves them)
+// keep clear of each other and of themselves, so that Clipper's union of them is made of the
+// paths themselves: no two edges come within kClearance units of each other but neighbours on a
+// path at their shared corner, and no corner comes that close to the edge beyond its neighbour. Clipper rounds where its rows cross edges, so edges closer than a
+// unit may swap or meet there (a sliver a tenth of a unit wide vanishes); such paths, and paths
+// that cross or touch, are left to Clipper.
+//
+// A sweep over the corners upwards (Shamos and Hoey): edges ordered left to right where the
+// sweep stands, and only edges that become neighbours in that order are measured. Two edges that
+// come close at some height have only closer ones between them there, and every pair of
+// neighbours is measured over its whole length when it forms, so O(n log n) finds any approach.
+// The points are sheared (y' = y * 2^28 + x) so that no edge is level and the sweep's order is
+// the lexicographic one; the order is decided by exact signs, the distances on the plain points.
+constexpr double kClearance = 2.0;
+
+bool isClear(const std::vector<const Path*>& cluster)
+{
+    constexpr cInt kBound = cInt(1) << 27;
+    std::size_t total = 0;
+    for (const Path* path : cluster) {
+        if (path->size() < 3)
+            return false;
+        total += path->size();
+        for (const IntPoint& p : *path)
+            if (p.X <= -kBound || p.X >= kBound || p.Y <= -kBound || p.Y >= kBound)
+                return false;
+    }
+    using Wide = __int128;
+    struct Sheared
+    {
+        Wide u, v; // u along the sweep, v across it
+    };
+    const auto sheared = [](const IntPoint& p) { return Sheared{Wide(p.Y) * (Wide(1) << 28) + p.X, Wide(p.X)}; };
+    const auto side = [](const Sheared& o, const Sheared& a, const Sheared& b) {
+        const Wide c = (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
+        return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    };
+    // Exact crossing or touching of two edges, then their distance.
+    const auto cross64 = [](const IntPoint& o, const IntPoint& a, const IntPoint& b) {
+        const cInt c = (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+        return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    };
+    const auto pointToEdge = [](const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double px = double(p.X - a.X), py = double(p.Y - a.Y);
+        const double t = std::max(0.0, std::min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+        return std::hypot(px - t * dx, py - t * dy);
+    };
+    const auto near = [&](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+        const int d1 = cross64(c, d, a), d2 = cross64(c, d, b), d3 = cross64(a, b, c), d4 = cross64(a, b, d);
+        if (d1 * d2 <= 0 && d3 * d4 <= 0)
+            return true; // crossing, touching or on one line and overlapping (caught by the distances)
+        return std::min({pointToEdge(a, c, d), pointToEdge(b, c, d), pointToEdge(c, a, b), pointToEdge(d, a, b)})
+            < kClearance;
+    };
+    for (const Path* path : cluster) {
+        const std::size_t n = path->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const IntPoint& a = (*path)[(i + n - 1) % n];
+            const IntPoint& b = (*path)[i];
+            const IntPoint& c = (*path)[(i + 1) % n];
+            if (pointToEdge(a, b, c) < kClearance || pointToEdge(c, a, b) < kClearance)
+                return false;
+        }
+    }
+
+    struct Edge
+    {
+        Sheared lo, hi;    // lo.u < hi.u
+        std::size_t index; // over all paths, for a strict order
+        const Path* path;
+        std::size_t at; // its first corner on the path
+    };
+    std::vector<Edge> edges;
+    edges.reserve(total);
+    for (const Path* path : cluster)
+        for (std::size_t i = 0; i < path->size(); ++i) {
+            const Sheared a = sheared((*path)[i]), b = sheared((*path)[(i + 1) % path->size()]);
+            if (a.u == b.u)
+                return false; // a repeated corner
+            const std::size_t index = edges.size();
+            edges.push_back(a.u < b.u ? Edge{a, b, index, path, i} : Edge{b, a, index, path, i});
+        }
+    const std::size_t n = edges.size();
+    // Left to right where the later-starting edge starts: its start against the other's line,
+    // then its end; on one line, by index so that the order is strict.
+    const auto leftOf = [&side](const Edge* s, const Edge* t) {
+        if (s == t)
+            return false;
+        const bool tLater = t->lo.u >= s->lo.u;
+        const Edge* base = tLater ? s : t;
+        const Edge* other = tLater ? t : s;
+        int where = side(base->lo, base->hi, other->lo);
+        if (where == 0)
+            where = side(base->lo, base->hi, other->hi);
+        if (where == 0)
+            return s->index < t->index;
+        // where > 0: `other` lies to the right of `base` (at a larger x).
+        const bool otherRight = where > 0;
+        return tLater ? otherRight : !otherRight;
+    };
+    const auto apart = [&](const Edge& s, const Edge& t) {
+        const std::size_t size = s.path->size();
+        const std::size_t d = s.at > t.at ? s.at - t.at : t.at - s.at;
+        if (s.path == t.path && (d == 1 || d == size - 1))
+            return true; // neighbours on the path: measured corner by corner above
+        const Path& sp = *s.path;
+        const Path& tp = *t.path;
+        return !near(sp[s.at], sp[(s.at + 1) % size], tp[t.at], tp[(t.at + 1) % tp.size()]);
+    };
+    struct Event
+    {
+        Wide u;
+        bool leaves;
+        const Edge* edge;
+    };
+    std::vector<Event> events;
+    events.reserve(2 * n);
+    for (const Edge& e : edges) {
+        events.push_back({e.lo.u, false, &e});
+        events.push_back({e.hi.u, true, &e});
+    }
+    // At one point the edges that start there come in before those that end there leave.
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.u != b.u)
+            return a.u < b.u;
+        return a.leaves < b.leaves;
+    });
+    std::set<const Edge*, decltype(leftOf)> active(leftOf);
+    std::vector<std::set<const Edge*, decltype(leftOf)>::iterator> at(n, active.end());
+    for (const Event& e : events) {
+        if (!e.leaves) {
+            const auto inserted = active.insert(e.edge);
+            if (!inserted.second)
+                return false;
+            const auto it = inserted.first;
+            at[e.edge->index] = it;
+            if (it != active.begin() && !apart(**std::prev(it), *e.edge))
+                return false;
+            if (std::next(it) != active.end() && !apart(**std::next(it), *e.edge))
+                return false;
+        } else {
+            const auto it = at[e.edge->index];
+            if (it != active.begin() && std::next(it) != active.end() && !apart(**std::prev(it), **std::next(it)))
+                return false;
+            active.erase(it);
+        }
+    }
+    return true;
+}
+
+// How many times `path` winds around `p`, which lies on none of its edges (exact).
+int windingAround(const Path& path, const IntPoint& p)
+{
+    int winding = 0;
+    const std::size_t n = path.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        const __int128 side = __int128(b.X - a.X) * (p.Y - a.Y) - __int128(p.X - a.X) * (b.Y - a.Y);
+        if (a.Y <= p.Y && b.Y > p.Y && side > 0)
+            ++winding;
+        else if (a.Y > p.Y && b.Y <= p.Y && side < 0)
+            --winding;
+    }
+    return winding;
+}
+
+// The most edges of the paths `members` names one row crosses, of 32 rows spread over their
+// height: Clipper's sweep costs about the corners times that, so it is fast while it is small.
+int widestRow(const ClipperLib::Paths& all, const std::vector<std::size_t>& members)
+{
+    constexpr int kRows = 32;
+    cInt low = 0, high = -1;
+    for (const std::size_t m : members)
+        for (const IntPoint& p : all[m]) {
+            if (low > high) {
+                low = high = p.Y;
+                continue;
+            }
+            low = std::min(low, p.Y);
+            high = std::max(high, p.Y);
+        }
+    if (low >= high)
+        return 0;
+    const double step = double(high - low) / kRows;
+    int crossings[kRows] = {};
+    for (const std::size_t m : members) {
+        const Path& path = all[m];
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const cInt a = path[i].Y, b = path[(i + 1) % path.size()].Y;
+            // Rows at low + (k + 0.5) * step within [min, max) of the edge.
+            const double from = (double(std::min(a, b) - low)) / step - 0.5;
+            const double to = (double(std::max(a, b) - low)) / step - 0.5;
+            const int first = std::max(0, int(std::ceil(from)));
+            const int last = std::min(kRows - 1, int(std::ceil(to)) - 1);
+            for (int k = first; k <= last; ++k)
+                ++crossings[k];
+        }
+    }
+    return *std::max_element(crossings, crossings + kRows);
+}
+
+// How many times the paths turn from going down to going up: a row crosses at most twice that
+// many edges, so a handful of them bounds Clipper's sweep without looking at any row.
+std::size_t lowestTurns(const ClipperLib::Paths& paths)
+{
+    std::size_t turns = 0;
+    for (const Path& path : paths) {
+        const std::size_t n = path.size();
+        int first = 0, last = 0; // the ways the first and the last edge that are not level go
+        for (std::size_t i = 0; i < n; ++i) {
+            const cInt dy = path[(i + 1) % n].Y - path[i].Y;
+            if (dy == 0)
+                continue;
+            const int way = dy > 0 ? 1 : -1;
+            if (first == 0)
+                first = way;
+            turns += last < 0 && way > 0;
+            last = way;
+        }
+        turns += last < 0 && first > 0; // around the seam
+    }
+    return turns;
+}
+
+// Root of `i` in a union-find forest, halving the path on the way.
+std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+constexpr double kUnionScale = 1e5; // the union's units: 10 nm
+
+ClipperLib::Paths uniteWithClipper(const ClipperLib::Paths& paths)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return united;
+}
+
+// The union's paths as closed polygons in mm, and their area in mm².
+QVector<QPolygonF> fromPaths(const ClipperLib::Paths& paths, double& area)
+{
+    QVector<QPolygonF> result;
+    result.reserve(static_cast<int>(paths.size()));
+    area = 0.0;
+    for (const ClipperLib::Path& path : paths) {
+        if (path.size() < 3)
+            continue;
+        area += ClipperLib::Area(path);
+        QPolygonF polygon;
+        polygon.reserve(static_cast<int>(path.size()) + 1);
+        for (const ClipperLib::IntPoint& p : path)
+            polygon.append(QPointF(p.X / kUnionScale, p.Y / kUnionScale));
+        polygon.append(polygon.first());
+        result.append(polygon);
+    }
+    area /= kUnionScale * kUnionScale;
+    return result;
+}
+
+} // namespace
+
+QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area, int wideRow)
+{
+    constexpr double kScale = kUnionScale;
     ClipperLib::Paths paths;
     paths.reserve(static_cast<std::size_t>(polygons.size()));
     for (const QPolygonF& polygon : polygons) {
@@ -142,27 +456,110 @@ QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygon
         paths.push_back(std::move(path));
     }
     area = 0.0;
-    QVector<QPolygonF> result;
     if (paths.empty())
-        return result;
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-    ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    result.reserve(static_cast<int>(solution.size()));
-    for (const ClipperLib::Path& path : solution) {
-        if (path.size() < 3)
-            continue;
-        area += ClipperLib::Area(path);
-        QPolygonF polygon;
-        polygon.reserve(static_cast<int>(path.size()) + 1);
-        for (const ClipperLib::IntPoint& p : path)
-            polygon.append(QPointF(p.X / kScale, p.Y / kScale));
-        polygon.append(polygon.first());
-        result.append(polygon);
+        return {};
+
+    // Clipper's sweep costs the square of a layer's corners where many edges are crossed by one
+    // row (a ring of fine teeth), even for outlines that meet nothing. Outlines are grouped by
+    // meeting boxes; a group with such rows whose outlines keep clear of each other and of
+    // themselves is its own union: each keeps its corners, minus those Clipper drops, and the
+    // union is read from the windings. The other groups go to Clipper. Where rows cross few
+    // edges Clipper is quick, and its result is kept as it always was.
+    if (2 * lowestTurns(paths) < std::size_t(std::max(0, wideRow)))
+        return fromPaths(uniteWithClipper(paths), area);
+
+    std::vector<IntBox> boxes;
+    boxes.reserve(paths.size());
+    for (const Path& path : paths)
+        boxes.emplace_back(path);
+    std::vector<std::size_t> byLeft(paths.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i)
+        byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&boxes](std::size_t u, std::size_t v) { return boxes[u].minX < boxes[v].minX; });
+    // A sweep over the boxes by their left side: each is compared with those still open, and
+    // outlines whose boxes meet join one group.
+    std::vector<std::size_t> parent(paths.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    std::vector<std::size_t> open;
+    for (const std::size_t i : byLeft) {
+        std::size_t kept = 0;
+        for (const std::size_t j : open) {
+            if (boxes[j].maxX < boxes[i].minX)
+                continue;
+            open[kept++] = j;
+            if (boxes[i].meets(boxes[j]))
+                parent[rootOf(parent, i)] = rootOf(parent, j);
+        }
+        open.resize(kept);
+        open.push_back(i);
     }
-    area /= kScale * kScale;
-    return result;
+    std::vector<std::vector<std::size_t>> groups(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        groups[rootOf(parent, i)].push_back(i);
+
+    ClipperLib::Paths together;
+    ClipperLib::Paths solution;
+    for (const std::vector<std::size_t>& group : groups) {
+        if (group.empty())
+            continue;
+        if (widestRow(paths, group) < wideRow) {
+            for (const std::size_t i : group)
+                together.push_back(std::move(paths[i]));
+            continue;
+        }
+        std::vector<Path> cleaned;
+        cleaned.reserve(group.size());
+        for (const std::size_t i : group) {
+            Path kept = withoutStraightCorners(paths[i]);
+            if (!kept.empty())
+                cleaned.push_back(std::move(kept));
+        }
+        std::vector<const Path*> cluster;
+        for (const Path& path : cleaned)
+            cluster.push_back(&path);
+        // A group of many outlines is left to Clipper: telling which lie inside which costs
+        // the square of their number here.
+        constexpr std::size_t kMostNested = 64;
+        // Outlines that cross, touch or nearly touch (themselves or each other) are left to
+        // Clipper.
+        if (cluster.size() > kMostNested || !isClear(cluster)) {
+            for (const std::size_t i : group)
+                together.push_back(std::move(paths[i]));
+            continue;
+        }
+        // Outlines that keep clear of each other are nested or apart: each bounds the union
+        // where the winding around it is 0 on one side and not 0 on the other, and it is turned
+        // so that the filled side lies on its left.
+        std::vector<int> keep(cleaned.size(), 0); // +1 counter-clockwise, -1 clockwise, 0 dropped
+        for (std::size_t k = 0; k < cleaned.size(); ++k) {
+            const IntBox box(cleaned[k]);
+            int outside = 0;
+            for (std::size_t m = 0; m < cleaned.size(); ++m) {
+                if (m == k)
+                    continue;
+                const IntBox around(cleaned[m]);
+                if (around.minX <= box.minX && box.maxX <= around.maxX && around.minY <= box.minY
+                    && box.maxY <= around.maxY)
+                    outside += windingAround(cleaned[m], cleaned[k].front());
+            }
+            const int inside = outside + (ClipperLib::Orientation(cleaned[k]) ? 1 : -1);
+            if ((outside == 0) != (inside == 0))
+                keep[k] = inside != 0 ? 1 : -1;
+        }
+        for (std::size_t k = 0; k < cleaned.size(); ++k) {
+            if (keep[k] == 0)
+                continue;
+            if (ClipperLib::Orientation(cleaned[k]) != (keep[k] > 0))
+                std::reverse(cleaned[k].begin(), cleaned[k].end());
+            solution.push_back(std::move(cleaned[k]));
+        }
+    }
+    if (!together.empty())
+        for (ClipperLib::Path& path : uniteWithClipper(together))
+            solution.push_back(std::move(path));
+    return fromPaths(solution, area);
 }
 
 QVector<QPolygonF> KivoLayerFilter::filterPolygonList(const QVector<QPolygonF>& polygons) const

@@ -60,7 +60,11 @@ public:
     // masks fill: outer contours counter-clockwise, holes clockwise, none overlapping, each
     // repeating its first point last, so every fill rule exposes the same region and an overlap
     // counts once. `area` receives the union's area in mm². Works in units of 10 nm.
-    static QVector<QPolygonF> unionLayer(const QVector<QPolygonF>& polygons, double& area);
+    // Where a row crosses `wideRow` edges or more, Clipper's sweep would cost the square of the
+    // corners: outlines that keep clear of each other there are united without it, to the same
+    // pixels and area (tests lower the bound to take that way on every layer).
+    static constexpr int kWideRow = 64;
+    static QVector<QPolygonF> unionLayer(const QVector<QPolygonF>& polygons, double& area, int wideRow = kWideRow);
 
     QVector<QPolygonF> scissorToTray(const QVector<QPolygonF>& polygons) const;
     QVector<QPolygonF> transformToScreen(const QVector<QPolygonF>& polygons) const;

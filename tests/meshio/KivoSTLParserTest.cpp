@@ -279,3 +279,69 @@ TEST(KivoSTLParser, nonFiniteCornersDropTheirFacetsInBothForms)
     EXPECT_EQ(parseSTL(binarySTL(allBad)).status, 1) << "nothing usable remains";
     EXPECT_EQ(parseSTL(asciiSTL(allBad)).status, 1);
 }
+
+// A binary facet with two corners equal bit for bit collapses in any weld, so the reader leaves it
+// out as it reads and counts it; a facet with a corner that is not finite is left to that rule
+// instead. When nothing is kept, the refusal names every collapsed facet, as the loader would
+// after the weld. Each row: what it is, the facets after the cube's (none: no cube), the kept
+// triangles and the collapsed count when read, else the refusal.
+TEST(KivoSTLParser, collapsedBinaryFacetsAreLeftOutWhileReadingAndCounted)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QVector3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), n(nan, 0, 0);
+    struct Row
+    {
+        const char* name;
+        bool cube;
+        QVector<QVector3D> extra;
+        int triangles;
+        qint64 collapsed;
+        QString failure;
+    };
+    const QString allCollapsed =
+        QStringLiteral(" has no usable triangle: each of its %1 triangles has two corners at the same point.");
+    const Row rows[] = {
+        {"first two corners equal", true, {o, o, x}, 12, 1, {}},
+        {"last two and first and last equal", true, {o, x, x, y, o, y}, 12, 2, {}},
+        {"minus zero is another bit pattern: the weld decides", true, {o, QVector3D(-0.0f, 0, 0), x}, 13, 0, {}},
+        {"a collapsed facet that is not finite counts as not finite", true, {n, n, x}, 12, 0, {}},
+        {"every facet collapsed", false, {o, o, o, x, x, y}, -1, 0, allCollapsed.arg(2)},
+        {"collapsed and non-finite ones, nothing else", false, {o, o, o, n, x, y}, -1, 0, allCollapsed.arg(1)},
+        {"non-finite ones only", false, {n, x, y}, -1, 0, QStringLiteral(" has no usable triangle.")},
+    };
+    for (const Row& row : rows) {
+        const QVector<QVector3D> soup = (row.cube ? cubeSoup() : QVector<QVector3D>()) + row.extra;
+        KivoReadControl::takeLastFailure();
+        const Outcome out = parseSTL(binarySTL(soup));
+        if (row.triangles < 0) {
+            EXPECT_EQ(out.status, 1) << row.name;
+            EXPECT_EQ(KivoReadControl::takeLastFailure().toStdString(), row.failure.toStdString()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(out.status, -1) << row.name;
+        EXPECT_EQ(out.mesh.triangleCount(), row.triangles) << row.name;
+        EXPECT_EQ(out.mesh.droppedDegenerate, row.collapsed) << row.name;
+        EXPECT_EQ(out.mesh.vertices->mid(0, 36), cubeSoup()) << row.name << ": the kept facets in file order";
+    }
+}
+
+// A file of a million collapsed facets around one cube (a sparse file, its facets zero bytes)
+// keeps arrays sized by the cube, not by its header's count.
+TEST(KivoSTLParser, arraysFollowTheKeptFacetsNotTheHeaderCount)
+{
+    const qint64 facets = 1000000;
+    QTemporaryFile temporary;
+    ASSERT_TRUE(temporary.open());
+    temporary.write(binarySTL(cubeSoup(), QByteArray(), facets));
+    if (!temporary.resize(84 + 50 * facets))
+        GTEST_SKIP() << "the temporary folder holds no sparse file of that size";
+    temporary.close();
+    QFile file(temporary.fileName());
+    KivoReadControl control(file.fileName(), nullptr, nullptr);
+    KivoSTLParser parser(control);
+    const KivoRawMesh mesh = parser.read(file);
+    EXPECT_EQ(mesh.triangleCount(), 12);
+    EXPECT_EQ(mesh.droppedDegenerate, facets - 12);
+    EXPECT_LT(mesh.vertices->capacity(), facets / 4) << "room for a fraction of the header's 3 million corners";
+    EXPECT_LT(mesh.indices->capacity(), facets / 4);
+}

@@ -1,5 +1,7 @@
 // The layer filter and hollowing: cleaning, pixel shrink, hollow walls, clipping and area.
 #include "KivoLayerFilter.h"
+#include "KivoLayerUnionCheck.h"
+#include "KivoMeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <QRectF>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,4 +250,79 @@ TEST(KivoLayerFilter, ComparePathsAndSlots)
     for (const QPolygonF& p : slotted)
         total += std::fabs(signedArea(p));
     EXPECT_NEAR(total, 100.0 - 3 * 10.0, 1e-6);
+}
+
+namespace {
+
+QPolygonF outlineOf(const QVector<std::pair<double, double>>& points, double dx = 0, double dy = 0)
+{
+    QPolygonF polygon;
+    for (const auto& p : points)
+        polygon << QPointF(p.first + dx, p.second + dy);
+    return polygon;
+}
+
+QPolygonF reversed(QPolygonF polygon)
+{
+    std::reverse(polygon.begin(), polygon.end());
+    return polygon;
+}
+
+} // namespace
+
+// Outlines that keep clear of each other skip Clipper's sweep where its rows would cross many
+// edges; the layer must fill the pixels Clipper's union of the whole layer fills, with the same
+// area to the last bit (it picks the Auto values and sums to the volume); each row is checked
+// again with the shortcut taken everywhere. Shapes are set inside a gear of fine teeth so that
+// they share its group: nested either way round, close to each other,
+// crossing or touching themselves; beside them a gear with a tooth crossing itself, two gears half
+// a unit apart, and small outlines apart, overlapping and nested, which Clipper unites.
+TEST(KivoLayerFilter, unionFillsWhatClipperFills)
+{
+    using KivoTest::Meshes::gearOutline;
+    const QPolygonF gear = outlineOf(gearOutline(600, 14.0, 15.0));
+    const auto inGear = [&gear](const QVector<QPolygonF>& shapes) { return QVector<QPolygonF>{gear} + shapes; };
+    QPolygonF straightCorners = square(-2, -2, 4);
+    straightCorners.insert(1, QPointF(-1, -2));
+    straightCorners.insert(1, QPointF(-1, -2));
+    straightCorners.insert(4, QPointF(2, 0));
+    const QPolygonF figureEight({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
+    const QPolygonF touching({{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}); // twice through (2, 2)
+    const QPolygonF pentagram({{0, 0}, {4, 0}, {0.8, 2.4}, {2, -1.2}, {3.2, 2.4}});
+    const QPolygonF curl({{0, 0}, {6, 0}, {6, 6}, {1, 6}, {1, 1}, {5, 1}, {5, 5}, {0, 5}}); // winds twice
+    QPolygonF crossedTooth = gear;
+    std::swap(crossedTooth[401], crossedTooth[402]);
+    struct Row
+    {
+        const char* name;
+        QVector<QPolygonF> layer;
+    };
+    const Row rows[] = {
+        {"a gear alone", {gear}},
+        {"a gear running clockwise", {reversed(gear)}},
+        {"a gear with a bore", inGear({square(-3, -3, 6, true)})},
+        {"a bore running the way the gear runs", inGear({square(-3, -3, 6)})},
+        {"an island in a bore", inGear({square(-5, -5, 10, true), square(-2, -2, 4)})},
+        {"nested, all clockwise", {reversed(gear), square(-3, -3, 6, true)}},
+        {"a bore with straight and repeated corners", inGear({reversed(straightCorners)})},
+        {"an island half a unit from its bore", inGear({square(-5, -5, 10, true), square(-4.999995, -2, 2)})},
+        {"a bore crossing itself", inGear({figureEight})},
+        {"a bore touching itself", inGear({touching})},
+        {"a pentagram", inGear({pentagram})},
+        {"a bore winding twice", inGear({curl})},
+        {"a sliver about a unit wide", inGear({QPolygonF({{0, 0}, {0.0122, 0.1164}, {0.01221, 0.1164}})})},
+        {"two teeth a unit apart",
+         inGear({QPolygonF({{0, 0}, {1, 0}, {1, 1}, {0.50001, 1}, {0.50001, 0.2}, {0.5, 0.2}, {0.5, 1}, {0, 1}})})},
+        {"a tooth crossing itself", {crossedTooth}},
+        {"two gears half a unit apart", {gear, outlineOf(gearOutline(600, 14.0, 15.0), 0.000005)}},
+        {"apart, overlapping and nested",
+         {square(20, 0, 4), square(30, 0, 4), square(32, 2, 4), square(40, 0, 8), square(42, 2, 2, true),
+          square(50, 0, 2, true), gear}},
+    };
+    for (const Row& row : rows)
+        for (const int wideRow : {KivoLayerFilter::kWideRow, 0}) {
+            const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(row.layer, 40.0, wideRow);
+            EXPECT_EQ(d.pixels, 0) << row.name << ", shortcut from rows of " << wideRow << " edges";
+            EXPECT_EQ(d.areaGap, 0.0) << row.name << ", shortcut from rows of " << wideRow << " edges";
+        }
 }

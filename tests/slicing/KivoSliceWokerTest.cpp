@@ -1,4 +1,5 @@
 // The slicing job: plane heights, contours, layer parameters, print time, cancel and refusals.
+#include "KivoLayerUnionCheck.h"
 #include "KivoOpenScan.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
@@ -1005,5 +1006,42 @@ TEST_F(SliceJob, TheBottomLayerCountAskedAndSlicedAreBothReported)
         ASSERT_EQ(run(), 0) << row.printer << ": " << worker->lastError().toStdString();
         EXPECT_EQ(task.bottomLayersAsked, 3) << row.printer;
         EXPECT_EQ(task.bottomLayers, row.sliced) << row.printer;
+    }
+}
+
+// Every layer of corpus models fills, with the shortcut for outlines that keep clear of each
+// other taken wherever it can be (real layers rarely have rows wide enough to need it), exactly
+// the pixels and the area of Clipper's union of the whole layer.
+TEST_F(SliceJob, CorpusLayersUniteAsClipperUnitesThem)
+{
+    const auto placed = [](KivoTest::Meshes::IndexedMesh mesh, float size) {
+        QVector3D low(FLT_MAX, FLT_MAX, FLT_MAX), high = -low;
+        for (const QVector3D& v : mesh.vertices)
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], v[i]);
+                high[i] = std::max(high[i], v[i]);
+            }
+        const float scale = size / std::max({high.x() - low.x(), high.y() - low.y(), high.z() - low.z()});
+        for (QVector3D& v : mesh.vertices)
+            v = (v - QVector3D((low.x() + high.x()) / 2, (low.y() + high.y()) / 2, low.z())) * scale;
+        return std::make_pair(mesh, (high.z() - low.z()) * scale);
+    };
+    for (const char* name : {"teapot", "cow", "rocker-arm"}) {
+        const auto model = placed(KivoTest::OpenScan::objFile(KivoTest::corpusDir() + "/obj/" + name + ".obj"), 40.0f);
+        ASSERT_GT(model.first.triangleCount(), 0) << name;
+        scene->input.models = {sliceMesh(model.first)};
+        setRange(0.05, double(model.second), {workerSegment(0.05)});
+        ASSERT_EQ(run(), 0) << name << ": " << worker->lastError().toStdString();
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+        ASSERT_GT(layers.size(), 200) << name;
+        int differing = 0;
+        for (int k = 0; k < layers.size(); ++k) {
+            const KivoLayerUnionCheck::Difference d = KivoLayerUnionCheck::compare(layers[k], 10.0, 0);
+            differing += d.pixels != 0 || d.areaGap != 0.0;
+            EXPECT_EQ(d.pixels, 0) << name << ", layer " << k;
+            EXPECT_EQ(d.areaGap, 0.0) << name << ", layer " << k;
+        }
+        EXPECT_EQ(differing, 0) << name;
     }
 }

@@ -17,6 +17,7 @@ void BaseImporter::readFile(const QString& path, KivoModelData* model)
     model->setValueUnit(KivoSharedConstants::UNIT_MILLIMETER);
     m_lastReadFinite = false;
     m_lastLostFaces = KivoLostFaces();
+    m_lastDroppedDegenerate = 0;
     internalReadFile(path, model);
     qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }

@@ -70,6 +70,9 @@ public:
     // Faces of the file the last readFile could not cut into triangles, so left out: the model
     // has holes there, which the user is told of.
     const KivoLostFaces& lastLostFaces() const { return m_lastLostFaces; }
+    // Triangles the last readFile left out because two of their corners are the same point
+    // (the loader's degenerate rule, applied while reading); 0 where the importer does not.
+    qint64 lastDroppedDegenerate() const { return m_lastDroppedDegenerate; }
 
 protected:
     // Reads the file into model (at least its vertex and index arrays, through the setters) or
@@ -78,6 +81,7 @@ protected:
     // For internalReadFile: what lastReadFinite tells.
     void setLastReadFinite(bool finite) { m_lastReadFinite = finite; }
     void setLastLostFaces(const KivoLostFaces& faces) { m_lastLostFaces = faces; }
+    void setLastDroppedDegenerate(qint64 triangles) { m_lastDroppedDegenerate = triangles; }
 
     // Throws Cancelled, after a debug line "task is canceled", when the cancel flag is set.
     void checkCancel() const;
@@ -96,4 +100,5 @@ private:
     const std::atomic<bool>* m_cancelFlag = nullptr;
     bool m_lastReadFinite = false;
     KivoLostFaces m_lastLostFaces;
+    qint64 m_lastDroppedDegenerate = 0;
 };

@@ -213,7 +213,9 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             m_welder.progressHandler = nullptr;
             // How many triangles the file keeps decides whether it can be a model at all, before
             // the arrays sized by that count are made.
-            const int welded = triangleCount(*mesh);
+            // The reader may have left out already the triangles whose corners are equal bit for
+            // bit; they count among those that collapse.
+            const qint64 welded = triangleCount(*mesh) + importer->lastDroppedDegenerate();
             KivoMeshBuilder::dropDegenerateTriangles(*mesh);
             const int kept = triangleCount(*mesh);
             if (kept == 0 || kept > m_triangleLimit) {
@@ -228,12 +230,7 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
                                           "at the same point are dropped, more than the %2 one model can hold."),
                         {kept, m_triangleLimit});
                 else if (welded > 0)
-                    record.failure = refusal(
-                        file,
-                        QT_TRANSLATE_NOOP("KivoReadControl",
-                                          " has no usable triangle: each of its %1 triangles has two corners at the "
-                                          "same point."),
-                        {welded});
+                    record.failure = refusal(file, KivoReadControl::kEveryTriangleDegenerate, {welded});
                 else
                     record.failure = refusal(file, QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
                 result.items.append(record);

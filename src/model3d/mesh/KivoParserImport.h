@@ -3,7 +3,8 @@
 // progress handler and its cancel flag, turns the parser's stop into the importer's
 // status, and only after a whole read hands the arrays and the unit to the mesh, so a read that
 // throws leaves the mesh as it was. Returns whether the parser saw every position finite; the
-// faces the file lost go to `lostFaces` when given.
+// faces the file lost go to `lostFaces` and the triangles it left out as collapsed to
+// `droppedDegenerate`, when given.
 #include "BaseImporter.h"
 #include "KivoModelData.h"
 #include "KivoRawMesh.h"
@@ -18,7 +19,7 @@ namespace KivoParserImport {
 
 template <class Parser>
 bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model,
-         KivoLostFaces* lostFaces = nullptr)
+         KivoLostFaces* lostFaces = nullptr, qint64* droppedDegenerate = nullptr)
 {
     file.setFileName(path);
     const KivoReadControl control(path, importer.getProgressHandler(), [&importer] { return importer.isCancelled(); });
@@ -42,6 +43,8 @@ bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoMod
         model->setValueUnit(mesh.unit);
     if (lostFaces)
         *lostFaces = mesh.lostFaces;
+    if (droppedDegenerate)
+        *droppedDegenerate = mesh.droppedDegenerate;
     return mesh.finite;
 }
 

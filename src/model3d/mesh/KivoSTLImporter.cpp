@@ -25,5 +25,7 @@ qint64 KivoSTLImporter::announcedTriangles(const QString& path) const
 
 void KivoSTLImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    setLastReadFinite(KivoParserImport::run<KivoSTLParser>(m_file, path, *this, model));
+    qint64 dropped = 0;
+    setLastReadFinite(KivoParserImport::run<KivoSTLParser>(m_file, path, *this, model, nullptr, &dropped));
+    setLastDroppedDegenerate(dropped);
 }

@@ -433,4 +433,16 @@ TEST(KivoModelLoader, TrianglesKeptAfterDroppingDegenerateOnesDecideTheSizeRefus
     EXPECT_FALSE(info.items[0].loaded);
     EXPECT_EQ(info.items[0].failure.toStdString(),
               " has no usable triangle: each of its 20000 triangles has two corners at the same point.");
+
+    // The reader leaves out the facets whose corners are equal bit for bit; they still count with
+    // one whose corners only the weld joins (five nanometres apart).
+    const QString mixed = dir.filePath("mixed.stl");
+    QFile mixedFile(mixed);
+    ASSERT_TRUE(mixedFile.open(QIODevice::WriteOnly));
+    mixedFile.write(binarySTL(corners(0, 2) + QVector<QVector3D>{{0, 0, 0}, {0.000005f, 0, 0}, {0, 1, 0}}));
+    mixedFile.close();
+    const auto mixedInfo = loadDirect(loader, {mixed});
+    ASSERT_EQ(mixedInfo.items.size(), 1);
+    EXPECT_EQ(mixedInfo.items[0].failure.toStdString(),
+              " has no usable triangle: each of its 3 triangles has two corners at the same point.");
 }
