@@ -401,8 +401,9 @@ TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreCutByTheSweep)
             << "the triangle before it stays";
         EXPECT_EQ(parser.droppedFaces(), 0u);
         EXPECT_EQ(parser.sweptFaces(), swept ? 1u : 0u) << n;
-        if (swept)
+        if (swept) {
             EXPECT_EQ(parser.insideTests(), 0u) << "no ear search";
+        }
         double polygon = 0;
         for (int i = 0; i < n; ++i)
             polygon += 0.5 * (double(p[i].x()) * p[(i + 1) % n].y() - double(p[(i + 1) % n].x()) * p[i].y());

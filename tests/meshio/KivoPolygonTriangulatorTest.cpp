@@ -55,13 +55,15 @@ void expectTiling(const std::vector<Point>& p, const std::vector<std::uint32_t>&
         const std::uint32_t a = edge.first.first, b = edge.first.second;
         const bool boundary = (a + 1) % p.size() == b;
         ASSERT_EQ(edge.second, 1) << what << ": edge " << a << "-" << b << " used twice the same way";
-        if (!boundary)
+        if (!boundary) {
             ASSERT_EQ(directed.count({b, a}), 1u) << what << ": diagonal " << a << "-" << b << " has one side only";
+        }
     }
     for (std::size_t i = 0; i < p.size(); ++i)
-        if (p[i].x != p[(i + 1) % p.size()].x || p[i].y != p[(i + 1) % p.size()].y)
+        if (p[i].x != p[(i + 1) % p.size()].x || p[i].y != p[(i + 1) % p.size()].y) {
             ASSERT_EQ(directed.count({std::uint32_t(i), std::uint32_t((i + 1) % p.size())}), 1u)
                 << what << ": the polygon's edge " << i << " is on no triangle";
+        }
     EXPECT_NEAR(covered, polygon, 1e-9 * polygon) << what;
 }
 

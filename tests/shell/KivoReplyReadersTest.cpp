@@ -208,9 +208,10 @@ TEST_F(ReplyReadersTest, EveryReaderTakesOnlyANumberCodeAsSuccess)
         // The store's envelope, the same bodies read by the parser every store reply goes through
         // (its HTTP status is the store client's to judge).
         const Reply store = code.reply(R"({"code":1,"msg":"m","data":{}})");
-        if (store.status == 200)
+        if (store.status == 200) {
             EXPECT_EQ(KivoStore::JsonParse::getInstance()->hasSuccess(store.body), code.accepted)
                 << "store envelope, code " << code.name;
+        }
         for (const Reader& reader : readers()) {
             service.setReply("POST", reader.path, code.reply(reader.successBody));
             EXPECT_EQ(reader.run(), code.accepted) << reader.name << ", code " << code.name;

@@ -262,8 +262,9 @@ TEST(LayerCacheDirection, StepsOfAPageReadAheadByPages)
     cache.setReader([](int) { return KivoLayerCache::Layer(); });
     KivoLayerCache::Layer layer;
     const auto shown = [&](int n) {
-        if (!cache.layer(n, &layer))
+        if (!cache.layer(n, &layer)) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "layer " << n;
+        }
     };
     shown(39);
     shown(34);

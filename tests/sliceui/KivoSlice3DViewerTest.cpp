@@ -390,9 +390,10 @@ TEST_P(Slice3DViewerSteppingTest, PagesDownADenseModelSendABoundedShareEachStep)
         const QImage stepped = layerFrame(viewer, height);
         if (step > 0)
             most = std::max(most, viewer.modelTrianglesDrawn() - before);
-        if (step % 6 == 5)
+        if (step % 6 == 5) {
             EXPECT_LE(differingPixels(stepped, layerFrame(reference, height)), tolerance)
                 << "a page down to " << height;
+        }
     }
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "the run drew the scene in full once";
     EXPECT_LE(most, triangles / 6) << "the most a step after the first sent, of " << triangles;

@@ -75,8 +75,9 @@ TEST(KivoTriangleBands, RunsHoldEveryTriangleReachingIntoTheBand)
                 missed += reaches && !sent[size_t(t)];
             }
             EXPECT_EQ(missed, 0) << row.name << ", band " << from << " .. " << to;
-            if (row.slack > 0 && b % 3 == 0 && b > 0)
+            if (row.slack > 0 && b % 3 == 0 && b > 0) {
                 EXPECT_LE(total, row.slack * reaching + 200) << row.name << ", band " << from << " .. " << to;
+            }
         }
     }
 }

@@ -165,8 +165,9 @@ TEST(KivoLayoutArrange, ArrangingLiftedModelsAddsNoSupportsAndACancelMovesNothin
             moved += m->getPosition() != before.value(m) ? 1 : 0;
         }
         EXPECT_EQ(moved, cancel ? 0 : 2) << run;
-        if (!cancel)
+        if (!cancel) {
             EXPECT_EQ(f.page->undoStack()->index(), steps + 1) << "the arrangement is one step";
+        }
         EXPECT_EQ(arrange->text(), QStringLiteral("Auto Arrange")) << run;
     }
 }
@@ -271,8 +272,9 @@ TEST(KivoLayoutArrange, AFullPlateWithGeneratedSupportsStaysOnThePlateAndKeepsTh
                 + std::to_string(c.parts) + " parts, seed " + std::to_string(c.seed);
             JobsFixture f;
             loadLiftedParts(f, c.seed, c.parts);
-            if (generateFirst)
+            if (generateFirst) {
                 ASSERT_TRUE(f.generate()) << run;
+            }
             ASSERT_TRUE(autoArrange(f)) << run;
             if (!generateFirst) {
                 f.registry()->selectAllInstances();

@@ -135,8 +135,9 @@ TEST(KivoPlacementEntry, PositionReachesTheModelAsShownInThreeLanguages)
             EXPECT_NEAR(f.centre().y(), row.expected, 1e-4) << row.name << ": the model's Y";
             EXPECT_NEAR(y->value(), f.centre().y(), 1e-4) << row.name << ": the field shows the model's Y";
         }
-        if (group != QLatin1String("."))
+        if (group != QLatin1String(".")) {
             EXPECT_NE(y->toolTip(), f.page->positionWin()->xField()->toolTip()) << "the refused comma is named";
+        }
     }
 }
 
