@@ -176,7 +176,8 @@ QSharedPointer<KivoModelInstance> fanCone(int triangles)
         mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
         mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
         KivoMeshBuilder::build(*mesh);
-        model = placed(mesh, QVector3D(0, 0, 5), 1.0f);
+        // The builder centres the mesh on its box, so the lift is counted from the box's floor.
+        model = placed(mesh, QVector3D(0, 0, 5.0f - mesh->getOwnBoundBox().min.z()), 1.0f);
     }
     return model;
 }

@@ -8,13 +8,17 @@
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
 #include "KivoGenerationCheck.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
 #include "SupportIslands.h"
 #include "SupportSolids.h"
 
+#include <QMatrix4x4>
 #include <QOpenGLContext>
+#include <QStringList>
 #include <QVector2D>
 
 #include <algorithm>
@@ -377,4 +381,110 @@ TEST(ModelInsideTest, APointAboveAHoleInTheBaseIsInside)
         EXPECT_EQ(inside.contains(row.point), row.inside) << row.name;
     EXPECT_NEAR(inside.distanceToSurface(QVector3D(5.3f, 4.7f, 15.5f)), 0.5f, 1e-4f);
     EXPECT_NEAR(inside.distanceToSurface(QVector3D(-0.5f, 4.7f, 10.0f)), 0.5f, 1e-4f);
+}
+
+namespace {
+
+// A cone as fanCone cuts its sides (n slivers meeting at the apex), its base cut in rings instead
+// of a fan: `rings` circles of n points inside the rim, the innermost closed round the centre by
+// short triangles, so no base triangle is a sliver from the rim to the centre.
+IndexedMesh ringBaseCone(int n, float radius, float height, int rings)
+{
+    const double pi = 3.14159265358979323846;
+    IndexedMesh m;
+    const auto ring = [&](float r) {
+        const unsigned first = unsigned(m.vertices.size());
+        for (int i = 0; i < n; ++i)
+            m.vertices << QVector3D(float(r * std::cos(2 * pi * i / n)), float(r * std::sin(2 * pi * i / n)), 0.0f);
+        return first;
+    };
+    const unsigned rim = ring(radius);
+    const unsigned apex = unsigned(m.vertices.size());
+    m.vertices << QVector3D(0, 0, height);
+    for (int i = 0; i < n; ++i)
+        m.indices << rim + unsigned(i) << rim + unsigned((i + 1) % n) << apex;
+    unsigned outer = rim;
+    for (int k = rings; k >= 1; --k) {
+        const unsigned inner = ring(radius * float(k) / float(rings + 1));
+        for (int i = 0; i < n; ++i) {
+            const unsigned a = unsigned(i);
+            const unsigned b = unsigned((i + 1) % n);
+            m.indices << outer + a << inner + b << outer + b;
+            m.indices << outer + a << inner + a << inner + b;
+        }
+        outer = inner;
+    }
+    const unsigned centre = unsigned(m.vertices.size());
+    m.vertices << QVector3D(0, 0, 0);
+    for (int i = 0; i < n; ++i)
+        m.indices << centre << outer + unsigned((i + 1) % n) << outer + unsigned(i);
+    return m;
+}
+
+// The mesh as the application loads it (welded, centred on its box) under an instance that
+// lifts its lowest point `lift` above the plate.
+QSharedPointer<KivoModelInstance> loadedAndLifted(const IndexedMesh& m, float lift)
+{
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
+    mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
+    KivoMeshBuilder::build(*mesh);
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    instance->setPosition(QVector3D(0, 0, lift - mesh->getOwnBoundBox().min.z()));
+    return instance;
+}
+
+} // namespace
+
+// A cone lifted 5 mm rests on its flat base, which hangs level: every touch point on it is held
+// by a chain whose foot stands on the plate, whether the base is cut as one fan of slivers from
+// the centre to the rim, as CAD tools cut a fine cone, or in rings.
+TEST_F(GenerationCoverageTest, ALiftedConeIsHeldOnThePlateUnderItsWholeBase)
+{
+    struct Case
+    {
+        const char* name;
+        IndexedMesh mesh;
+    } cases[] = {
+        {"fan base, 64 rim points", KivoTest::Meshes::fanCone(64, 20.0f, 30.0f)},
+        {"fan base, 5000 rim points", KivoTest::Meshes::fanCone(5000, 20.0f, 30.0f)},
+        {"ring base, 360 rim points", ringBaseCone(360, 20.0f, 30.0f, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSharedPointer<KivoModelInstance> model = loadedAndLifted(c.mesh, 5.0f);
+        QMatrix4x4 toWorld;
+        model->computeLocalToWorldMatrix(toWorld);
+        const float base = model->getModelData()->computeBoundingBox(toWorld).min.z();
+        ASSERT_NEAR(base, 5.0f, 1e-4f) << "the base hangs 5 mm above the plate";
+
+        KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
+        generateAsTheApplicationDoes(*model, s);
+        // Only the base hangs (the sides look up), so every touch point is on it, and each one's
+        // chain is walked down to where it ends. The whole-model checker takes tens of seconds on
+        // ten thousand slivers; a chain under a flat base has nothing of the model to cross.
+        int onBase = 0;
+        QStringList unheld;
+        for (const auto& touch : s.touchPoints()) {
+            const QVector3D p = touch->getTouchPoint();
+            onBase += std::fabs(p.z() - base) <= 0.05f;
+            QSharedPointer<KivoSupportTreeData> at;
+            for (const auto& record : s.treeDataList())
+                if (record->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+                    && record->startPoint.distanceToPoint(p) < 1e-4f)
+                    at = record;
+            for (int guard = 0; at && at->nextSupport() && guard < 1000; ++guard)
+                at = at->nextSupport();
+            if (!at || at->type != KivoSupportTreeData::SUPPORT_DATA_FOOT || std::fabs(at->endPoint.z()) > 1e-3f)
+                unheld << QStringLiteral("(%1, %2, %3)").arg(double(p.x())).arg(double(p.y())).arg(double(p.z()));
+        }
+        // A disc 40 mm across at a spacing of 4.8 mm.
+        EXPECT_GT(onBase, 40);
+        EXPECT_EQ(onBase, s.touchPoints().size()) << "nothing but the base hangs";
+        EXPECT_TRUE(unheld.isEmpty()) << unheld.size() << " of " << s.touchPoints().size()
+                                      << " touch points not held on the plate: "
+                                      << unheld.mid(0, 10).join(QLatin1Char(' ')).toStdString();
+    }
 }
