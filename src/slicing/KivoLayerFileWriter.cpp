@@ -281,170 +281,262 @@ bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, c
 // The outlines snap-rounded: every unit cell that holds a corner or a crossing of two edges is
 // hot, and every edge through a hot cell is bent through its centre. Afterwards no two edges
 // cross between corners (they meet at corners or run along each other), so a union of the result
-// has no crossing to round and is exact. An edge moves by less than a unit. Cost: edges and hot
-// cells are put into a grid of 16-unit squares, kept as one sorted array of (square, edge) entries;
-// pairs are tested within a square, so about linear in the outlines' length where few edges share
-// a square. A layer of many fine teeth puts many edges in each square; the arrays keep that from
-// costing an allocation per square or per hot cell.
+// has no crossing to round and is exact. An edge moves by less than a unit. Which cells are hot
+// and which of them an edge passes through depend on the edge's two ends only, so edges that
+// coincide (a layer of teeth finer than a unit rounds many onto one) are handled once, as one
+// shape. Crossings are found by a sweep over the bands between whole rows, in which no corner
+// lies: two shapes cross inside a band where their order on its lower row is the reverse of that
+// on its upper row, so listing the pairs an insertion by the lower row passes over costs about the
+// band's shapes plus its crossings, never a test of every pair of nearby teeth. The hot cells a
+// shape passes through are then looked up by row, in the rows it spans. Cost: about the shapes'
+// extent in rows times a logarithm, plus the crossings and the cells passed through.
 ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 {
-    constexpr ClipperLib::cInt kSquare = 16;
+    using ClipperLib::cInt;
+    using ClipperLib::IntPoint;
     struct Segment
     {
-        std::size_t path, index;
-        ClipperLib::IntPoint a, b;
+        std::size_t path, index, shape;
+        bool reversed; // runs from the shape's b to its a
     };
-    struct Entry
+    struct Shape
     {
-        std::uint64_t cell;
-        std::size_t segment;
-        bool operator<(const Entry& other) const
-        {
-            return cell < other.cell || (cell == other.cell && segment < other.segment);
-        }
+        IntPoint a, b; // a before b by x, then y
     };
     struct Bend
     {
-        std::size_t segment;
-        ClipperLib::IntPoint at;
+        std::size_t shape;
+        IntPoint at;
     };
-    const auto key = [](ClipperLib::cInt x, ClipperLib::cInt y) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-    };
-    const auto square = [](ClipperLib::cInt v) { return v >= 0 ? v / kSquare : -((-v + kSquare - 1) / kSquare); };
+    const auto byPosition = [](const IntPoint& u, const IntPoint& v) { return u.X < v.X || (u.X == v.X && u.Y < v.Y); };
+    const auto byRow = [](const IntPoint& u, const IntPoint& v) { return u.Y < v.Y || (u.Y == v.Y && u.X < v.X); };
     std::vector<Segment> segments;
+    std::vector<Shape> shapes;
     for (std::size_t p = 0; p < paths.size(); ++p)
         for (std::size_t i = 0; i < paths[p].size(); ++i) {
-            const ClipperLib::IntPoint& a = paths[p][i];
-            const ClipperLib::IntPoint& b = paths[p][(i + 1) % paths[p].size()];
-            if (!(a == b))
-                segments.push_back({p, i, a, b});
+            const IntPoint& a = paths[p][i];
+            const IntPoint& b = paths[p][(i + 1) % paths[p].size()];
+            if (a == b)
+                continue;
+            const bool reversed = byPosition(b, a);
+            segments.push_back({p, i, segments.size(), reversed});
+            shapes.push_back(reversed ? Shape{b, a} : Shape{a, b});
         }
-    std::vector<Entry> grid;
-    grid.reserve(2 * segments.size());
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        const Segment& seg = segments[s];
-        const ClipperLib::cInt y0 = std::min(seg.a.Y, seg.b.Y);
-        const ClipperLib::cInt y1 = std::max(seg.a.Y, seg.b.Y);
-        // Per row of squares, the segment's x range there, a unit wider on each side.
-        for (ClipperLib::cInt row = square(y0 - 1); row <= square(y1 + 1); ++row) {
-            const double top = std::max(static_cast<double>(y0), static_cast<double>(row * kSquare) - 1.0);
-            const double bottom = std::min(static_cast<double>(y1), static_cast<double>((row + 1) * kSquare) + 1.0);
-            double left = static_cast<double>(std::min(seg.a.X, seg.b.X));
-            double right = static_cast<double>(std::max(seg.a.X, seg.b.X));
-            if (seg.a.Y != seg.b.Y) {
-                const double slope = static_cast<double>(seg.b.X - seg.a.X) / static_cast<double>(seg.b.Y - seg.a.Y);
-                const double xt = static_cast<double>(seg.a.X) + (top - static_cast<double>(seg.a.Y)) * slope;
-                const double xb = static_cast<double>(seg.a.X) + (bottom - static_cast<double>(seg.a.Y)) * slope;
+    {
+        std::vector<std::size_t> order(shapes.size());
+        for (std::size_t s = 0; s < order.size(); ++s)
+            order[s] = s;
+        std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) {
+            const Shape& x = shapes[u];
+            const Shape& y = shapes[v];
+            if (!(x.a == y.a))
+                return byPosition(x.a, y.a);
+            return byPosition(x.b, y.b);
+        });
+        std::vector<Shape> distinct;
+        distinct.reserve(shapes.size());
+        for (const std::size_t k : order) {
+            const Shape& shape = shapes[k];
+            if (distinct.empty() || !(distinct.back().a == shape.a) || !(distinct.back().b == shape.b))
+                distinct.push_back(shape);
+            segments[k].shape = distinct.size() - 1;
+        }
+        shapes = std::move(distinct);
+    }
+    std::vector<IntPoint> hot;
+    hot.reserve(2 * shapes.size());
+    for (const Shape& shape : shapes) {
+        hot.push_back(shape.a);
+        hot.push_back(shape.b);
+    }
+    // Where s and t cross between their corners, the cell of the crossing is hot.
+    const auto addCrossing = [&hot](const Shape& s, const Shape& t) {
+        const __int128 d1 = cross(t.a, t.b, s.a);
+        const __int128 d2 = cross(t.a, t.b, s.b);
+        const __int128 d3 = cross(s.a, s.b, t.a);
+        const __int128 d4 = cross(s.a, s.b, t.b);
+        if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
+            return; // no crossing between corners; touching happens at corners, already hot
+        __int128 den = d1 - d2;
+        __int128 nx = static_cast<__int128>(s.b.X) * d1 - static_cast<__int128>(s.a.X) * d2;
+        __int128 ny = static_cast<__int128>(s.b.Y) * d1 - static_cast<__int128>(s.a.Y) * d2;
+        if (den < 0) {
+            den = -den;
+            nx = -nx;
+            ny = -ny;
+        }
+        hot.push_back({roundedFraction(nx, den), roundedFraction(ny, den)});
+    };
+    {
+        // Shapes across the bands, kept ordered by x on the current band's upper row: the order
+        // on a band's lower row is the next one's upper order, so a band costs its shapes and the
+        // pairs that swap in it, not a sort.
+        struct Crossing
+        {
+            __int128 top, bottom, den, dx; // x on the upper and lower row: top / den, bottom / den
+            cInt y1;
+            std::size_t shape;
+        };
+        std::vector<Crossing> spanning;
+        std::vector<std::size_t> level; // shapes along a row, by row and then x
+        for (std::size_t s = 0; s < shapes.size(); ++s) {
+            const Shape& shape = shapes[s];
+            if (shape.a.Y == shape.b.Y) {
+                level.push_back(s);
+                continue;
+            }
+            const bool down = shape.a.Y < shape.b.Y;
+            const IntPoint& lo = down ? shape.a : shape.b;
+            const IntPoint& hi = down ? shape.b : shape.a;
+            // Held until its first band: top as x · den on its upper end's row.
+            spanning.push_back({static_cast<__int128>(lo.X) * (hi.Y - lo.Y), lo.Y, hi.Y - lo.Y, hi.X - lo.X, hi.Y, s});
+        }
+        // Waiting shapes keep their upper row in `bottom` until they join.
+        std::sort(spanning.begin(), spanning.end(), [](const Crossing& u, const Crossing& v) {
+            if (u.bottom != v.bottom)
+                return u.bottom < v.bottom;
+            if (fractionLess(u.top, u.den, v.top, v.den))
+                return true;
+            if (fractionLess(v.top, v.den, u.top, u.den))
+                return false;
+            return fractionLess(u.top + u.dx, u.den, v.top + v.dx, v.den);
+        });
+        std::sort(level.begin(), level.end(),
+                  [&](std::size_t u, std::size_t v) { return byRow(shapes[u].a, shapes[v].a); });
+        std::vector<Crossing> active;
+        std::vector<Crossing> merged;
+        std::size_t next = 0;
+        std::size_t nextLevel = 0;
+        cInt row = 0;
+        while (next < spanning.size() || nextLevel < level.size() || !active.empty()) {
+            if (active.empty()) {
+                row = std::numeric_limits<cInt>::max();
+                if (next < spanning.size())
+                    row = static_cast<cInt>(spanning[next].bottom);
+                if (nextLevel < level.size())
+                    row = std::min(row, shapes[level[nextLevel]].a.Y);
+            }
+            for (Crossing& c : active)
+                c.top = c.bottom;
+            active.erase(std::remove_if(active.begin(), active.end(), [row](const Crossing& c) { return c.y1 <= row; }),
+                         active.end());
+            // A shape along this row crosses those that pass through it strictly between its
+            // ends: those left from the band above, at an x inside its range.
+            for (; nextLevel < level.size() && shapes[level[nextLevel]].a.Y == row; ++nextLevel) {
+                const Shape& flat = shapes[level[nextLevel]];
+                auto it = std::partition_point(active.begin(), active.end(), [&flat](const Crossing& c) {
+                    return c.top <= static_cast<__int128>(flat.a.X) * c.den;
+                });
+                for (; it != active.end() && it->top < static_cast<__int128>(flat.b.X) * it->den; ++it)
+                    addCrossing(flat, shapes[it->shape]);
+            }
+            // Joining shapes, already in order among themselves, merged in by x on this row.
+            std::size_t joining = next;
+            while (joining < spanning.size() && spanning[joining].bottom <= row)
+                ++joining;
+            if (joining > next) {
+                merged.clear();
+                std::merge(
+                    active.begin(), active.end(), spanning.begin() + static_cast<std::ptrdiff_t>(next),
+                    spanning.begin() + static_cast<std::ptrdiff_t>(joining), std::back_inserter(merged),
+                    [](const Crossing& u, const Crossing& v) { return fractionLess(u.top, u.den, v.top, v.den); });
+                active.swap(merged);
+                next = joining;
+            }
+            if (active.empty()) {
+                ++row;
+                continue;
+            }
+            for (Crossing& c : active)
+                c.bottom = c.top + c.dx;
+            // Inserted by the lower row, a shape passes over those left of it on the upper row
+            // that lie right of it on the lower: those it crosses inside the band (or meets on the
+            // upper row, which the exact test tells apart).
+            for (std::size_t i = 1; i < active.size(); ++i) {
+                const Crossing moving = active[i];
+                std::size_t j = i;
+                for (; j > 0 && fractionLess(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den); --j) {
+                    addCrossing(shapes[active[j - 1].shape], shapes[moving.shape]);
+                    active[j] = active[j - 1];
+                }
+                active[j] = moving;
+            }
+            // Shapes that pass through one point of the lower row, neither ending there, cross
+            // there unless they run along each other.
+            for (std::size_t i = 0; i < active.size();) {
+                std::size_t last = i + 1;
+                while (last < active.size()
+                       && !fractionLess(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
+                    ++last;
+                for (std::size_t u = i; u < last; ++u)
+                    for (std::size_t v = u + 1; v < last; ++v)
+                        if (active[u].y1 > row + 1 && active[v].y1 > row + 1)
+                            addCrossing(shapes[active[u].shape], shapes[active[v].shape]);
+                i = last;
+            }
+            ++row;
+        }
+    }
+    std::sort(hot.begin(), hot.end(), byRow);
+    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+    // The hot cells by row: where each row's cells start.
+    std::vector<std::pair<cInt, std::size_t>> hotRows;
+    for (std::size_t c = 0; c < hot.size(); ++c)
+        if (c == 0 || hot[c].Y != hot[c - 1].Y)
+            hotRows.emplace_back(hot[c].Y, c);
+    hotRows.emplace_back(std::numeric_limits<cInt>::max(), hot.size());
+    // Each shape's hot cells besides its own ends: per row it spans, the cells of that row within
+    // a unit of its x range there.
+    std::vector<Bend> bends;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        const Shape& shape = shapes[s];
+        const cInt y0 = std::min(shape.a.Y, shape.b.Y);
+        const cInt y1 = std::max(shape.a.Y, shape.b.Y);
+        auto r = std::lower_bound(hotRows.begin(), hotRows.end(), y0,
+                                  [](const std::pair<cInt, std::size_t>& u, cInt y) { return u.first < y; });
+        for (; r->first <= y1; ++r) {
+            const double top = std::max(static_cast<double>(y0), static_cast<double>(r->first) - 0.5);
+            const double bottom = std::min(static_cast<double>(y1), static_cast<double>(r->first) + 0.5);
+            double left = static_cast<double>(std::min(shape.a.X, shape.b.X));
+            double right = static_cast<double>(std::max(shape.a.X, shape.b.X));
+            if (shape.a.Y != shape.b.Y) {
+                const double slope =
+                    static_cast<double>(shape.b.X - shape.a.X) / static_cast<double>(shape.b.Y - shape.a.Y);
+                const double xt = static_cast<double>(shape.a.X) + (top - static_cast<double>(shape.a.Y)) * slope;
+                const double xb = static_cast<double>(shape.a.X) + (bottom - static_cast<double>(shape.a.Y)) * slope;
                 left = std::max(left, std::min(xt, xb));
                 right = std::min(right, std::max(xt, xb));
             }
-            const auto from = square(static_cast<ClipperLib::cInt>(std::floor(left)) - 1);
-            const auto to = square(static_cast<ClipperLib::cInt>(std::ceil(right)) + 1);
-            for (ClipperLib::cInt column = from; column <= to; ++column)
-                grid.push_back({key(column, row), s});
+            const cInt from = static_cast<cInt>(std::floor(left)) - 1;
+            const cInt to = static_cast<cInt>(std::ceil(right)) + 1;
+            const auto end = hot.begin() + static_cast<std::ptrdiff_t>((r + 1)->second);
+            auto cell = std::lower_bound(hot.begin() + static_cast<std::ptrdiff_t>(r->second), end, from,
+                                         [](const IntPoint& h, cInt x) { return h.X < x; });
+            for (; cell != end && cell->X <= to; ++cell)
+                if (!(*cell == shape.a) && !(*cell == shape.b) && mayMeetCell(shape.a, shape.b, *cell)
+                    && meetsCell(shape.a, shape.b, *cell))
+                    bends.push_back({s, *cell});
         }
     }
-    std::sort(grid.begin(), grid.end());
-    std::vector<ClipperLib::IntPoint> hot;
-    hot.reserve(segments.size());
-    for (const Segment& seg : segments)
-        hot.push_back(seg.a);
-    // Within a square the edges are swept along the axis on which they are shorter in sum, so
-    // that only pairs whose ranges overlap there are tested: fine teeth lie side by side, their
-    // edges long across the square but apart along one axis.
-    struct Range
-    {
-        ClipperLib::cInt low, high;
-        std::size_t segment;
-        bool operator<(const Range& other) const { return low < other.low; }
-    };
-    std::vector<Range> ranges;
-    for (std::size_t first = 0; first < grid.size();) {
-        std::size_t last = first + 1;
-        while (last < grid.size() && grid[last].cell == grid[first].cell)
-            ++last;
-        double alongX = 0, alongY = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const Segment& seg = segments[grid[i].segment];
-            alongX += static_cast<double>(std::abs(seg.b.X - seg.a.X));
-            alongY += static_cast<double>(std::abs(seg.b.Y - seg.a.Y));
-        }
-        const bool sweepX = alongX <= alongY;
-        ranges.clear();
-        for (std::size_t i = first; i < last; ++i) {
-            const Segment& seg = segments[grid[i].segment];
-            const ClipperLib::cInt u = sweepX ? seg.a.X : seg.a.Y;
-            const ClipperLib::cInt v = sweepX ? seg.b.X : seg.b.Y;
-            ranges.push_back({std::min(u, v), std::max(u, v), grid[i].segment});
-        }
-        std::sort(ranges.begin(), ranges.end());
-        for (std::size_t i = 0; i < ranges.size(); ++i)
-            for (std::size_t j = i + 1; j < ranges.size() && ranges[j].low <= ranges[i].high; ++j) {
-                const Segment& s = segments[ranges[i].segment];
-                const Segment& t = segments[ranges[j].segment];
-                // Edges whose boxes are apart cannot cross.
-                if (std::max(s.a.X, s.b.X) < std::min(t.a.X, t.b.X) || std::max(t.a.X, t.b.X) < std::min(s.a.X, s.b.X)
-                    || std::max(s.a.Y, s.b.Y) < std::min(t.a.Y, t.b.Y)
-                    || std::max(t.a.Y, t.b.Y) < std::min(s.a.Y, s.b.Y))
-                    continue;
-                const __int128 d1 = cross(t.a, t.b, s.a);
-                const __int128 d2 = cross(t.a, t.b, s.b);
-                const __int128 d3 = cross(s.a, s.b, t.a);
-                const __int128 d4 = cross(s.a, s.b, t.b);
-                if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
-                    continue; // no crossing between corners; touching happens at corners, already hot
-                __int128 den = d1 - d2;
-                __int128 nx = static_cast<__int128>(s.b.X) * d1 - static_cast<__int128>(s.a.X) * d2;
-                __int128 ny = static_cast<__int128>(s.b.Y) * d1 - static_cast<__int128>(s.a.Y) * d2;
-                if (den < 0) {
-                    den = -den;
-                    nx = -nx;
-                    ny = -ny;
-                }
-                hot.push_back({roundedFraction(nx, den), roundedFraction(ny, den)});
-            }
-        first = last;
-    }
-    const auto byPosition = [](const ClipperLib::IntPoint& u, const ClipperLib::IntPoint& v) {
-        return u.X < v.X || (u.X == v.X && u.Y < v.Y);
-    };
-    std::sort(hot.begin(), hot.end(), byPosition);
-    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
-    // Each segment's hot cells besides its own ends, found through the squares a cell reaches; a
-    // segment in several of those squares is tested once per cell.
-    std::vector<Bend> bends;
-    std::vector<std::size_t> testedFor(segments.size(), hot.size());
-    for (std::size_t c = 0; c < hot.size(); ++c) {
-        const ClipperLib::IntPoint& h = hot[c];
-        for (ClipperLib::cInt row = square(h.Y - 1); row <= square(h.Y + 1); ++row)
-            for (ClipperLib::cInt column = square(h.X - 1); column <= square(h.X + 1); ++column) {
-                const std::uint64_t cell = key(column, row);
-                auto found = std::lower_bound(grid.begin(), grid.end(), Entry{cell, 0});
-                for (; found != grid.end() && found->cell == cell; ++found) {
-                    const std::size_t s = found->segment;
-                    const Segment& seg = segments[s];
-                    if (testedFor[s] == c || seg.a == h || seg.b == h)
-                        continue;
-                    testedFor[s] = c;
-                    if (mayMeetCell(seg.a, seg.b, h) && meetsCell(seg.a, seg.b, h))
-                        bends.push_back({s, h});
-                }
-            }
-    }
-    std::sort(bends.begin(), bends.end(), [&segments](const Bend& u, const Bend& v) {
-        if (u.segment != v.segment)
-            return u.segment < v.segment;
-        const Segment& seg = segments[u.segment];
+    // Along its shape from a to b. Two cells an edge passes through lie apart along it, so the
+    // order is strict and an edge run from b takes the same bends backwards.
+    std::sort(bends.begin(), bends.end(), [&shapes](const Bend& u, const Bend& v) {
+        if (u.shape != v.shape)
+            return u.shape < v.shape;
+        const Shape& seg = shapes[u.shape];
         const auto along = [&seg](const ClipperLib::IntPoint& h) {
             return static_cast<__int128>(h.X - seg.a.X) * (seg.b.X - seg.a.X)
                 + static_cast<__int128>(h.Y - seg.a.Y) * (seg.b.Y - seg.a.Y);
         };
         return along(u.at) < along(v.at);
     });
+    std::vector<std::size_t> firstBend(shapes.size() + 1, 0);
+    for (const Bend& bend : bends)
+        ++firstBend[bend.shape + 1];
+    for (std::size_t s = 0; s < shapes.size(); ++s)
+        firstBend[s + 1] += firstBend[s];
     ClipperLib::Paths out(paths.size());
     std::size_t s = 0;
-    std::size_t bend = 0;
     for (std::size_t p = 0; p < paths.size(); ++p) {
         ClipperLib::Path& path = out[p];
         for (std::size_t i = 0; i < paths[p].size(); ++i) {
@@ -453,9 +545,13 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
                 path.push_back(a);
             if (s == segments.size() || segments[s].path != p || segments[s].index != i)
                 continue;
-            for (; bend < bends.size() && bends[bend].segment == s; ++bend)
-                if (!(path.back() == bends[bend].at))
-                    path.push_back(bends[bend].at);
+            const std::size_t from = firstBend[segments[s].shape];
+            const std::size_t to = firstBend[segments[s].shape + 1];
+            for (std::size_t k = 0; k < to - from; ++k) {
+                const ClipperLib::IntPoint& at = bends[segments[s].reversed ? to - 1 - k : from + k].at;
+                if (!(path.back() == at))
+                    path.push_back(at);
+            }
             ++s;
         }
         while (path.size() > 1 && path.back() == path.front())
@@ -498,11 +594,37 @@ ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
             else
                 all.push_back({b, a, row ? -1 : 1});
         }
-    std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
-        if (!(u.lo == v.lo))
-            return before(u.lo, v.lo);
-        return before(u.hi, v.hi);
+    // By lower end, then upper. A layer of fine teeth bends its edges into hundreds of
+    // thousands, and comparing four coordinates made this sort the union's main cost: where every
+    // coordinate fits in 32 bits, as lattice indices do, the four are packed into one key in order.
+    const auto fits = [](cInt v) {
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    };
+    const bool packable = std::all_of(all.begin(), all.end(), [&fits](const Edge& e) {
+        return fits(e.lo.X) && fits(e.lo.Y) && fits(e.hi.X) && fits(e.hi.Y);
     });
+    if (packable) {
+        const auto bits = [](cInt v) {
+            return static_cast<unsigned __int128>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+        };
+        std::vector<std::pair<unsigned __int128, std::size_t>> keys(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Edge& e = all[i];
+            keys[i] = {bits(e.lo.Y) << 96 | bits(e.lo.X) << 64 | bits(e.hi.Y) << 32 | bits(e.hi.X), i};
+        }
+        std::sort(keys.begin(), keys.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+        std::vector<Edge> sorted;
+        sorted.reserve(all.size());
+        for (const auto& k : keys)
+            sorted.push_back(all[k.second]);
+        all = std::move(sorted);
+    } else {
+        std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
+            if (!(u.lo == v.lo))
+                return before(u.lo, v.lo);
+            return before(u.hi, v.hi);
+        });
+    }
     std::vector<Edge> edges; // merged, by lower end
     std::vector<Edge> rows;
     for (std::size_t i = 0; i < all.size();) {
