@@ -278,6 +278,13 @@ bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, c
     return 2.0 * across * across <= (dx * dx + dy * dy) * (1.0 + 1e-6);
 }
 
+// An edge of outlines from one corner to another, `count` times over (negative: the other way).
+struct CountedEdge
+{
+    ClipperLib::IntPoint from, to;
+    int count;
+};
+
 // The outlines snap-rounded: every unit cell that holds a corner or a crossing of two edges is
 // hot, and every edge through a hot cell is bent through its centre. Afterwards no two edges
 // cross between corners (they meet at corners or run along each other), so a union of the result
@@ -289,14 +296,16 @@ bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, c
 // on its upper row, so listing the pairs an insertion by the lower row passes over costs about the
 // band's shapes plus its crossings, never a test of every pair of nearby teeth. The hot cells a
 // shape passes through are then looked up by row, in the rows it spans. Cost: about the shapes'
-// extent in rows times a logarithm, plus the crossings and the cells passed through.
-ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
+// extent in rows times a logarithm, plus the crossings and the cells passed through. The result is
+// the rounded outlines' edges, each shape's once with its count: a union reads no more, and teeth
+// finer than a unit would otherwise hand it the same edge many times.
+std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
 {
     using ClipperLib::cInt;
     using ClipperLib::IntPoint;
     struct Segment
     {
-        std::size_t path, index, shape;
+        std::size_t shape;
         bool reversed; // runs from the shape's b to its a
     };
     struct Shape
@@ -319,7 +328,7 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
             if (a == b)
                 continue;
             const bool reversed = byPosition(b, a);
-            segments.push_back({p, i, segments.size(), reversed});
+            segments.push_back({segments.size(), reversed});
             shapes.push_back(reversed ? Shape{b, a} : Shape{a, b});
         }
     {
@@ -530,37 +539,28 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
         };
         return along(u.at) < along(v.at);
     });
-    std::vector<std::size_t> firstBend(shapes.size() + 1, 0);
-    for (const Bend& bend : bends)
-        ++firstBend[bend.shape + 1];
-    for (std::size_t s = 0; s < shapes.size(); ++s)
-        firstBend[s + 1] += firstBend[s];
-    ClipperLib::Paths out(paths.size());
-    std::size_t s = 0;
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-        ClipperLib::Path& path = out[p];
-        for (std::size_t i = 0; i < paths[p].size(); ++i) {
-            const ClipperLib::IntPoint& a = paths[p][i];
-            if (path.empty() || !(path.back() == a))
-                path.push_back(a);
-            if (s == segments.size() || segments[s].path != p || segments[s].index != i)
-                continue;
-            const std::size_t from = firstBend[segments[s].shape];
-            const std::size_t to = firstBend[segments[s].shape + 1];
-            for (std::size_t k = 0; k < to - from; ++k) {
-                const ClipperLib::IntPoint& at = bends[segments[s].reversed ? to - 1 - k : from + k].at;
-                if (!(path.back() == at))
-                    path.push_back(at);
-            }
-            ++s;
+    // Each shape's chain of edges, counted by the segments that run along it forwards less those
+    // that run backwards: the union reads no more than that count.
+    std::vector<int> count(shapes.size(), 0);
+    for (const Segment& segment : segments)
+        count[segment.shape] += segment.reversed ? -1 : 1;
+    std::vector<CountedEdge> out;
+    out.reserve(shapes.size() + bends.size());
+    std::size_t bend = 0;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        IntPoint from = shapes[s].a;
+        for (; bend < bends.size() && bends[bend].shape == s; ++bend) {
+            if (count[s] != 0)
+                out.push_back({from, bends[bend].at, count[s]});
+            from = bends[bend].at;
         }
-        while (path.size() > 1 && path.back() == path.front())
-            path.pop_back();
+        if (count[s] != 0)
+            out.push_back({from, shapes[s].b, count[s]});
     }
     return out;
 }
 
-// The non-zero union of outlines that meet only at their corners (no edge crosses another or
+// The non-zero union of outlines, given as counted edges, that meet only at their corners (no edge crosses another or
 // passes through a corner, as snap rounding leaves them), without Clipper: its sweep orders edges
 // by rounded positions and, where edges come within a unit of each other, finds crossings that are
 // not there and rounds points it invents, so its union of such outlines may wind twice again. Here
@@ -571,7 +571,7 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 // union exactly: they wind once around it and nowhere else, whichever way they are chained at a
 // shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
 // come out wrong, and the exact check of the caller finds them.
-ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
+ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given)
 {
     using ClipperLib::cInt;
     using ClipperLib::IntPoint;
@@ -582,18 +582,18 @@ ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
     };
     const auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
     std::vector<Edge> all;
-    for (const ClipperLib::Path& path : paths)
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            const IntPoint& a = path[i];
-            const IntPoint& b = path[(i + 1) % path.size()];
-            if (a == b)
-                continue;
-            const bool row = a.Y == b.Y;
-            if (before(a, b))
-                all.push_back({a, b, row ? 1 : -1});
-            else
-                all.push_back({b, a, row ? -1 : 1});
-        }
+    all.reserve(given.size());
+    for (const CountedEdge& edge : given) {
+        const IntPoint& a = edge.from;
+        const IntPoint& b = edge.to;
+        if (a == b)
+            continue;
+        const bool row = a.Y == b.Y;
+        if (before(a, b))
+            all.push_back({a, b, (row ? 1 : -1) * edge.count});
+        else
+            all.push_back({b, a, (row ? -1 : 1) * edge.count});
+    }
     // By lower end, then upper. A layer of fine teeth bends its edges into hundreds of
     // thousands, and comparing four coordinates made this sort the union's main cost: where every
     // coordinate fits in 32 bits, as lattice indices do, the four are packed into one key in order.
