@@ -278,6 +278,52 @@ bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, c
     return 2.0 * across * across <= (dx * dx + dy * dy) * (1.0 + 1e-6);
 }
 
+// Sort keys of points: where every coordinate fits in 32 bits, as lattice indices do, a point
+// packs into one word ordered by row, then x, and two points into a key ordered by the first, then
+// the second. A layer of fine teeth sorts hundreds of thousands of points and edges per layer, and
+// comparing coordinates one by one made those sorts most of the writer's cost.
+bool packs(const ClipperLib::IntPoint& p)
+{
+    const auto fits = [](ClipperLib::cInt v) {
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    };
+    return fits(p.X) && fits(p.Y);
+}
+
+std::uint64_t rowKey(const ClipperLib::IntPoint& p)
+{
+    const auto bits = [](ClipperLib::cInt v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+    };
+    return bits(p.Y) << 32 | bits(p.X);
+}
+
+ClipperLib::IntPoint fromRowKey(std::uint64_t key)
+{
+    const auto value = [](std::uint64_t bits) {
+        return static_cast<ClipperLib::cInt>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) ^ 0x80000000u));
+    };
+    return {value(key), value(key >> 32)};
+}
+
+unsigned __int128 pairKey(const ClipperLib::IntPoint& first, const ClipperLib::IntPoint& second)
+{
+    return static_cast<unsigned __int128>(rowKey(first)) << 64 | rowKey(second);
+}
+
+// Indices 0 … n − 1 in the order of key(i).
+template <typename Key> std::vector<std::size_t> orderedBy(std::size_t n, Key key)
+{
+    std::vector<std::pair<unsigned __int128, std::size_t>> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = {key(i), i};
+    std::sort(keys.begin(), keys.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = keys[k].second;
+    return order;
+}
+
 // An edge of outlines from one corner to another, `count` times over (negative: the other way).
 struct CountedEdge
 {
@@ -332,16 +378,23 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             shapes.push_back(reversed ? Shape{b, a} : Shape{a, b});
         }
     {
-        std::vector<std::size_t> order(shapes.size());
-        for (std::size_t s = 0; s < order.size(); ++s)
-            order[s] = s;
-        std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) {
-            const Shape& x = shapes[u];
-            const Shape& y = shapes[v];
-            if (!(x.a == y.a))
-                return byPosition(x.a, y.a);
-            return byPosition(x.b, y.b);
-        });
+        // Any order of the shapes will do, so long as coinciding ones end up side by side.
+        std::vector<std::size_t> order;
+        if (std::all_of(shapes.begin(), shapes.end(),
+                        [](const Shape& shape) { return packs(shape.a) && packs(shape.b); })) {
+            order = orderedBy(shapes.size(), [&shapes](std::size_t s) { return pairKey(shapes[s].a, shapes[s].b); });
+        } else {
+            order.resize(shapes.size());
+            for (std::size_t s = 0; s < order.size(); ++s)
+                order[s] = s;
+            std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) {
+                const Shape& x = shapes[u];
+                const Shape& y = shapes[v];
+                if (!(x.a == y.a))
+                    return byPosition(x.a, y.a);
+                return byPosition(x.b, y.b);
+            });
+        }
         std::vector<Shape> distinct;
         distinct.reserve(shapes.size());
         for (const std::size_t k : order) {
@@ -486,8 +539,17 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             ++row;
         }
     }
-    std::sort(hot.begin(), hot.end(), byRow);
-    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+    if (std::all_of(hot.begin(), hot.end(), packs)) {
+        std::vector<std::uint64_t> keys(hot.size());
+        std::transform(hot.begin(), hot.end(), keys.begin(), rowKey);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        hot.resize(keys.size());
+        std::transform(keys.begin(), keys.end(), hot.begin(), fromRowKey);
+    } else {
+        std::sort(hot.begin(), hot.end(), byRow);
+        hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+    }
     // The hot cells by row: where each row's cells start.
     std::vector<std::pair<cInt, std::size_t>> hotRows;
     for (std::size_t c = 0; c < hot.size(); ++c)
@@ -560,8 +622,9 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
     return out;
 }
 
-// The non-zero union of outlines, given as counted edges, that meet only at their corners (no edge crosses another or
-// passes through a corner, as snap rounding leaves them), without Clipper: its sweep orders edges
+// The non-zero union of outlines, given as counted edges, that meet only at their corners (no
+// edge crosses another or passes through a corner, as snap rounding leaves them), without
+// Clipper: its sweep orders edges
 // by rounded positions and, where edges come within a unit of each other, finds crossings that are
 // not there and rounds points it invents, so its union of such outlines may wind twice again. Here
 // the edges are merged where they coincide, the winding on each side of every edge is counted
@@ -594,29 +657,15 @@ ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given)
         else
             all.push_back({b, a, (row ? -1 : 1) * edge.count});
     }
-    // By lower end, then upper. A layer of fine teeth bends its edges into hundreds of
-    // thousands, and comparing four coordinates made this sort the union's main cost: where every
-    // coordinate fits in 32 bits, as lattice indices do, the four are packed into one key in order.
-    const auto fits = [](cInt v) {
-        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    };
-    const bool packable = std::all_of(all.begin(), all.end(), [&fits](const Edge& e) {
-        return fits(e.lo.X) && fits(e.lo.Y) && fits(e.hi.X) && fits(e.hi.Y);
-    });
+    // By lower end, then upper.
+    const bool packable = std::all_of(all.begin(), all.end(), [](const Edge& e) { return packs(e.lo) && packs(e.hi); });
     if (packable) {
-        const auto bits = [](cInt v) {
-            return static_cast<unsigned __int128>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
-        };
-        std::vector<std::pair<unsigned __int128, std::size_t>> keys(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const Edge& e = all[i];
-            keys[i] = {bits(e.lo.Y) << 96 | bits(e.lo.X) << 64 | bits(e.hi.Y) << 32 | bits(e.hi.X), i};
-        }
-        std::sort(keys.begin(), keys.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+        const std::vector<std::size_t> order =
+            orderedBy(all.size(), [&all](std::size_t i) { return pairKey(all[i].lo, all[i].hi); });
         std::vector<Edge> sorted;
         sorted.reserve(all.size());
-        for (const auto& k : keys)
-            sorted.push_back(all[k.second]);
+        for (const std::size_t i : order)
+            sorted.push_back(all[i]);
         all = std::move(sorted);
     } else {
         std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
