@@ -254,10 +254,14 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
                 if (nextLevel < level.size())
                     row = std::min(row, shapes[level[nextLevel]].a.Y);
             }
-            for (Crossing& c : active)
-                c.top = c.bottom;
-            active.erase(std::remove_if(active.begin(), active.end(), [row](const Crossing& c) { return c.y1 <= row; }),
-                         active.end());
+            // Those that end on this row leave; the others' lower row is now their upper one.
+            std::size_t staying = 0;
+            for (std::size_t i = 0; i < active.size(); ++i)
+                if (active[i].y1 > row) {
+                    active[staying] = active[i];
+                    active[staying++].top = active[i].bottom;
+                }
+            active.resize(staying);
             // A shape along this row crosses those that pass through it strictly between its
             // ends: those left from the band above, at an x inside its range.
             for (; nextLevel < level.size() && shapes[level[nextLevel]].a.Y == row; ++nextLevel) {
@@ -341,16 +345,21 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         const cInt y1 = std::max(shape.a.Y, shape.b.Y);
         auto r = std::lower_bound(hotRows.begin(), hotRows.end(), y0,
                                   [](const std::pair<cInt, std::size_t>& u, cInt y) { return u.first < y; });
+        const double ax = static_cast<double>(shape.a.X);
+        const double ay = static_cast<double>(shape.a.Y);
+        const double lowest = static_cast<double>(std::min(shape.a.X, shape.b.X));
+        const double highest = static_cast<double>(std::max(shape.a.X, shape.b.X));
+        const double slope = shape.a.Y == shape.b.Y
+            ? 0.0
+            : static_cast<double>(shape.b.X - shape.a.X) / static_cast<double>(shape.b.Y - shape.a.Y);
         for (; r->first <= y1; ++r) {
-            const double top = std::max(static_cast<double>(y0), static_cast<double>(r->first) - 0.5);
-            const double bottom = std::min(static_cast<double>(y1), static_cast<double>(r->first) + 0.5);
-            double left = static_cast<double>(std::min(shape.a.X, shape.b.X));
-            double right = static_cast<double>(std::max(shape.a.X, shape.b.X));
+            double left = lowest;
+            double right = highest;
             if (shape.a.Y != shape.b.Y) {
-                const double slope =
-                    static_cast<double>(shape.b.X - shape.a.X) / static_cast<double>(shape.b.Y - shape.a.Y);
-                const double xt = static_cast<double>(shape.a.X) + (top - static_cast<double>(shape.a.Y)) * slope;
-                const double xb = static_cast<double>(shape.a.X) + (bottom - static_cast<double>(shape.a.Y)) * slope;
+                const double top = std::max(static_cast<double>(y0), static_cast<double>(r->first) - 0.5);
+                const double bottom = std::min(static_cast<double>(y1), static_cast<double>(r->first) + 0.5);
+                const double xt = ax + (top - ay) * slope;
+                const double xb = ax + (bottom - ay) * slope;
                 left = std::max(left, std::min(xt, xb));
                 right = std::min(right, std::max(xt, xb));
             }
