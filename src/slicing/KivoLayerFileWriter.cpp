@@ -1,6 +1,7 @@
 #include "KivoLayerFileWriter.h"
 
 #include "KivoSliceSettingModel.h"
+#include "KivoSnapRounding.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace {
+
+using KivoSnapRounding::CountedEdge;
+using KivoSnapRounding::fractionLess;
+using KivoSnapRounding::orderedBy;
+using KivoSnapRounding::packs;
+using KivoSnapRounding::pairKey;
+using KivoSnapRounding::snapRounded;
+using KivoSnapRounding::sortAcrossBand;
 
 void appendInt16(QByteArray& out, int value)
 {
@@ -103,25 +112,6 @@ bool moveOffTagWords(ClipperLib::Paths& paths, const Lattice& lattice)
     return moved;
 }
 
-// n / d against m / e for positive denominators, exactly.
-bool fractionLess(__int128 n, __int128 d, __int128 m, __int128 e)
-{
-    return n * e < m * d;
-}
-
-// Edges crossing a band between two rows (each crossing at top / den on the upper row and
-// bottom / den on the lower), ordered left to right: by the upper row, then by the lower.
-template <typename Crossing> void sortAcrossBand(std::vector<Crossing>& crossings)
-{
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
-        if (fractionLess(a.top, a.den, b.top, b.den))
-            return true;
-        if (fractionLess(b.top, b.den, a.top, a.den))
-            return false;
-        return fractionLess(a.bottom, a.den, b.bottom, b.den);
-    });
-}
-
 // Whether `paths` (corners on whole units of the lattice) wind around every point off their edges
 // either 0 times or once in the direction of an outline of a union. Only then do the non-zero and
 // the even-odd rule read one area, whatever a rasteriser does with a sample point on an edge or a
@@ -199,273 +189,9 @@ bool windOnceAtMost(const ClipperLib::Paths& paths)
     return true;
 }
 
-// A rational n / d (d > 0) compared exactly.
-struct Fraction
-{
-    __int128 n, d;
-    bool operator<(const Fraction& o) const { return n * o.d < o.n * d; }
-    bool operator==(const Fraction& o) const { return n * o.d == o.n * d; }
-};
-
-__int128 cross(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
-{
-    return static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
-}
-
-// ⌊n / d + 1/2⌋ for d > 0: the unit whose cell [h - 1/2, h + 1/2) holds n / d.
-ClipperLib::cInt roundedFraction(__int128 n, __int128 d)
-{
-    const __int128 num = 2 * n + d;
-    const __int128 den = 2 * d;
-    __int128 q = num / den;
-    if (num % den != 0 && num < 0)
-        --q;
-    return static_cast<ClipperLib::cInt>(q);
-}
-
-// Whether the segment a-b meets the unit cell [h - 1/2, h + 1/2)² of `h`, exactly: the segment's
-// parameter range inside the cell, in doubled coordinates, with open and closed ends.
-bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
-{
-    struct Bound
-    {
-        Fraction t;
-        bool open;
-    };
-    Bound low{{0, 1}, false};
-    Bound high{{1, 1}, false};
-    const auto raise = [&low](Fraction t, bool open) {
-        if (low.t < t || (t == low.t && open))
-            low = {t, open};
-    };
-    const auto lower = [&high](Fraction t, bool open) {
-        if (t < high.t || (t == high.t && open))
-            high = {t, open};
-    };
-    const auto axis = [&](__int128 from, __int128 to, __int128 centre) {
-        // 2·from + t·2·(to − from) in [2·centre − 1, 2·centre + 1)
-        const __int128 start = 2 * from;
-        const __int128 step = 2 * (to - from);
-        const __int128 first = 2 * centre - 1;
-        const __int128 last = 2 * centre + 1;
-        if (step == 0)
-            return start >= first && start < last;
-        if (step > 0) {
-            raise({first - start, step}, false);
-            lower({last - start, step}, true);
-        } else {
-            lower({start - first, -step}, false);
-            raise({start - last, -step}, true);
-        }
-        return true;
-    };
-    if (!axis(a.X, b.X, h.X) || !axis(a.Y, b.Y, h.Y))
-        return false;
-    return low.t < high.t || (low.t == high.t && !low.open && !high.open);
-}
-
-// False only where the segment a-b surely misses the unit cell of `h`: its bounds do not reach the
-// cell, or its line passes farther from the centre than the cell's half diagonal (with a margin
-// far above the rounding of doubles). Most candidates of a crowded square end here, before the
-// exact test.
-bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
-{
-    if (std::max(a.X, b.X) < h.X || std::min(a.X, b.X) > h.X || std::max(a.Y, b.Y) < h.Y || std::min(a.Y, b.Y) > h.Y)
-        return false;
-    const double dx = static_cast<double>(b.X - a.X);
-    const double dy = static_cast<double>(b.Y - a.Y);
-    const double across = dx * static_cast<double>(h.Y - a.Y) - dy * static_cast<double>(h.X - a.X);
-    return 2.0 * across * across <= (dx * dx + dy * dy) * (1.0 + 1e-6);
-}
-
-// The outlines snap-rounded: every unit cell that holds a corner or a crossing of two edges is
-// hot, and every edge through a hot cell is bent through its centre. Afterwards no two edges
-// cross between corners (they meet at corners or run along each other), so a union of the result
-// has no crossing to round and is exact. An edge moves by less than a unit. Cost: edges and hot
-// cells are put into a grid of 16-unit squares, kept as one sorted array of (square, edge) entries;
-// pairs are tested within a square, so about linear in the outlines' length where few edges share
-// a square. A layer of many fine teeth puts many edges in each square; the arrays keep that from
-// costing an allocation per square or per hot cell.
-ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
-{
-    constexpr ClipperLib::cInt kSquare = 16;
-    struct Segment
-    {
-        std::size_t path, index;
-        ClipperLib::IntPoint a, b;
-    };
-    struct Entry
-    {
-        std::uint64_t cell;
-        std::size_t segment;
-        bool operator<(const Entry& other) const
-        {
-            return cell < other.cell || (cell == other.cell && segment < other.segment);
-        }
-    };
-    struct Bend
-    {
-        std::size_t segment;
-        ClipperLib::IntPoint at;
-    };
-    const auto key = [](ClipperLib::cInt x, ClipperLib::cInt y) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-    };
-    const auto square = [](ClipperLib::cInt v) { return v >= 0 ? v / kSquare : -((-v + kSquare - 1) / kSquare); };
-    std::vector<Segment> segments;
-    for (std::size_t p = 0; p < paths.size(); ++p)
-        for (std::size_t i = 0; i < paths[p].size(); ++i) {
-            const ClipperLib::IntPoint& a = paths[p][i];
-            const ClipperLib::IntPoint& b = paths[p][(i + 1) % paths[p].size()];
-            if (!(a == b))
-                segments.push_back({p, i, a, b});
-        }
-    std::vector<Entry> grid;
-    grid.reserve(2 * segments.size());
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        const Segment& seg = segments[s];
-        const ClipperLib::cInt y0 = std::min(seg.a.Y, seg.b.Y);
-        const ClipperLib::cInt y1 = std::max(seg.a.Y, seg.b.Y);
-        // Per row of squares, the segment's x range there, a unit wider on each side.
-        for (ClipperLib::cInt row = square(y0 - 1); row <= square(y1 + 1); ++row) {
-            const double top = std::max(static_cast<double>(y0), static_cast<double>(row * kSquare) - 1.0);
-            const double bottom = std::min(static_cast<double>(y1), static_cast<double>((row + 1) * kSquare) + 1.0);
-            double left = static_cast<double>(std::min(seg.a.X, seg.b.X));
-            double right = static_cast<double>(std::max(seg.a.X, seg.b.X));
-            if (seg.a.Y != seg.b.Y) {
-                const double slope = static_cast<double>(seg.b.X - seg.a.X) / static_cast<double>(seg.b.Y - seg.a.Y);
-                const double xt = static_cast<double>(seg.a.X) + (top - static_cast<double>(seg.a.Y)) * slope;
-                const double xb = static_cast<double>(seg.a.X) + (bottom - static_cast<double>(seg.a.Y)) * slope;
-                left = std::max(left, std::min(xt, xb));
-                right = std::min(right, std::max(xt, xb));
-            }
-            const auto from = square(static_cast<ClipperLib::cInt>(std::floor(left)) - 1);
-            const auto to = square(static_cast<ClipperLib::cInt>(std::ceil(right)) + 1);
-            for (ClipperLib::cInt column = from; column <= to; ++column)
-                grid.push_back({key(column, row), s});
-        }
-    }
-    std::sort(grid.begin(), grid.end());
-    std::vector<ClipperLib::IntPoint> hot;
-    hot.reserve(segments.size());
-    for (const Segment& seg : segments)
-        hot.push_back(seg.a);
-    // Within a square the edges are swept along the axis on which they are shorter in sum, so
-    // that only pairs whose ranges overlap there are tested: fine teeth lie side by side, their
-    // edges long across the square but apart along one axis.
-    struct Range
-    {
-        ClipperLib::cInt low, high;
-        std::size_t segment;
-        bool operator<(const Range& other) const { return low < other.low; }
-    };
-    std::vector<Range> ranges;
-    for (std::size_t first = 0; first < grid.size();) {
-        std::size_t last = first + 1;
-        while (last < grid.size() && grid[last].cell == grid[first].cell)
-            ++last;
-        double alongX = 0, alongY = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            const Segment& seg = segments[grid[i].segment];
-            alongX += static_cast<double>(std::abs(seg.b.X - seg.a.X));
-            alongY += static_cast<double>(std::abs(seg.b.Y - seg.a.Y));
-        }
-        const bool sweepX = alongX <= alongY;
-        ranges.clear();
-        for (std::size_t i = first; i < last; ++i) {
-            const Segment& seg = segments[grid[i].segment];
-            const ClipperLib::cInt u = sweepX ? seg.a.X : seg.a.Y;
-            const ClipperLib::cInt v = sweepX ? seg.b.X : seg.b.Y;
-            ranges.push_back({std::min(u, v), std::max(u, v), grid[i].segment});
-        }
-        std::sort(ranges.begin(), ranges.end());
-        for (std::size_t i = 0; i < ranges.size(); ++i)
-            for (std::size_t j = i + 1; j < ranges.size() && ranges[j].low <= ranges[i].high; ++j) {
-                const Segment& s = segments[ranges[i].segment];
-                const Segment& t = segments[ranges[j].segment];
-                // Edges whose boxes are apart cannot cross.
-                if (std::max(s.a.X, s.b.X) < std::min(t.a.X, t.b.X) || std::max(t.a.X, t.b.X) < std::min(s.a.X, s.b.X)
-                    || std::max(s.a.Y, s.b.Y) < std::min(t.a.Y, t.b.Y)
-                    || std::max(t.a.Y, t.b.Y) < std::min(s.a.Y, s.b.Y))
-                    continue;
-                const __int128 d1 = cross(t.a, t.b, s.a);
-                const __int128 d2 = cross(t.a, t.b, s.b);
-                const __int128 d3 = cross(s.a, s.b, t.a);
-                const __int128 d4 = cross(s.a, s.b, t.b);
-                if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
-                    continue; // no crossing between corners; touching happens at corners, already hot
-                __int128 den = d1 - d2;
-                __int128 nx = static_cast<__int128>(s.b.X) * d1 - static_cast<__int128>(s.a.X) * d2;
-                __int128 ny = static_cast<__int128>(s.b.Y) * d1 - static_cast<__int128>(s.a.Y) * d2;
-                if (den < 0) {
-                    den = -den;
-                    nx = -nx;
-                    ny = -ny;
-                }
-                hot.push_back({roundedFraction(nx, den), roundedFraction(ny, den)});
-            }
-        first = last;
-    }
-    const auto byPosition = [](const ClipperLib::IntPoint& u, const ClipperLib::IntPoint& v) {
-        return u.X < v.X || (u.X == v.X && u.Y < v.Y);
-    };
-    std::sort(hot.begin(), hot.end(), byPosition);
-    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
-    // Each segment's hot cells besides its own ends, found through the squares a cell reaches; a
-    // segment in several of those squares is tested once per cell.
-    std::vector<Bend> bends;
-    std::vector<std::size_t> testedFor(segments.size(), hot.size());
-    for (std::size_t c = 0; c < hot.size(); ++c) {
-        const ClipperLib::IntPoint& h = hot[c];
-        for (ClipperLib::cInt row = square(h.Y - 1); row <= square(h.Y + 1); ++row)
-            for (ClipperLib::cInt column = square(h.X - 1); column <= square(h.X + 1); ++column) {
-                const std::uint64_t cell = key(column, row);
-                auto found = std::lower_bound(grid.begin(), grid.end(), Entry{cell, 0});
-                for (; found != grid.end() && found->cell == cell; ++found) {
-                    const std::size_t s = found->segment;
-                    const Segment& seg = segments[s];
-                    if (testedFor[s] == c || seg.a == h || seg.b == h)
-                        continue;
-                    testedFor[s] = c;
-                    if (mayMeetCell(seg.a, seg.b, h) && meetsCell(seg.a, seg.b, h))
-                        bends.push_back({s, h});
-                }
-            }
-    }
-    std::sort(bends.begin(), bends.end(), [&segments](const Bend& u, const Bend& v) {
-        if (u.segment != v.segment)
-            return u.segment < v.segment;
-        const Segment& seg = segments[u.segment];
-        const auto along = [&seg](const ClipperLib::IntPoint& h) {
-            return static_cast<__int128>(h.X - seg.a.X) * (seg.b.X - seg.a.X)
-                + static_cast<__int128>(h.Y - seg.a.Y) * (seg.b.Y - seg.a.Y);
-        };
-        return along(u.at) < along(v.at);
-    });
-    ClipperLib::Paths out(paths.size());
-    std::size_t s = 0;
-    std::size_t bend = 0;
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-        ClipperLib::Path& path = out[p];
-        for (std::size_t i = 0; i < paths[p].size(); ++i) {
-            const ClipperLib::IntPoint& a = paths[p][i];
-            if (path.empty() || !(path.back() == a))
-                path.push_back(a);
-            if (s == segments.size() || segments[s].path != p || segments[s].index != i)
-                continue;
-            for (; bend < bends.size() && bends[bend].segment == s; ++bend)
-                if (!(path.back() == bends[bend].at))
-                    path.push_back(bends[bend].at);
-            ++s;
-        }
-        while (path.size() > 1 && path.back() == path.front())
-            path.pop_back();
-    }
-    return out;
-}
-
-// The non-zero union of outlines that meet only at their corners (no edge crosses another or
-// passes through a corner, as snap rounding leaves them), without Clipper: its sweep orders edges
+// The non-zero union of outlines, given as counted edges, that meet only at their corners (no
+// edge crosses another or passes through a corner, as snap rounding leaves them), without
+// Clipper: its sweep orders edges
 // by rounded positions and, where edges come within a unit of each other, finds crossings that are
 // not there and rounds points it invents, so its union of such outlines may wind twice again. Here
 // the edges are merged where they coincide, the winding on each side of every edge is counted
@@ -475,7 +201,7 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 // union exactly: they wind once around it and nowhere else, whichever way they are chained at a
 // shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
 // come out wrong, and the exact check of the caller finds them.
-ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
+ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given)
 {
     using ClipperLib::cInt;
     using ClipperLib::IntPoint;
@@ -486,23 +212,35 @@ ClipperLib::Paths unionOfNonCrossing(const ClipperLib::Paths& paths)
     };
     const auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
     std::vector<Edge> all;
-    for (const ClipperLib::Path& path : paths)
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            const IntPoint& a = path[i];
-            const IntPoint& b = path[(i + 1) % path.size()];
-            if (a == b)
-                continue;
-            const bool row = a.Y == b.Y;
-            if (before(a, b))
-                all.push_back({a, b, row ? 1 : -1});
-            else
-                all.push_back({b, a, row ? -1 : 1});
-        }
-    std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
-        if (!(u.lo == v.lo))
-            return before(u.lo, v.lo);
-        return before(u.hi, v.hi);
-    });
+    all.reserve(given.size());
+    for (const CountedEdge& edge : given) {
+        const IntPoint& a = edge.from;
+        const IntPoint& b = edge.to;
+        if (a == b)
+            continue;
+        const bool row = a.Y == b.Y;
+        if (before(a, b))
+            all.push_back({a, b, (row ? 1 : -1) * edge.count});
+        else
+            all.push_back({b, a, (row ? -1 : 1) * edge.count});
+    }
+    // By lower end, then upper.
+    const bool packable = std::all_of(all.begin(), all.end(), [](const Edge& e) { return packs(e.lo) && packs(e.hi); });
+    if (packable) {
+        const std::vector<std::size_t> order =
+            orderedBy(all.size(), [&all](std::size_t i) { return pairKey(all[i].lo, all[i].hi); });
+        std::vector<Edge> sorted;
+        sorted.reserve(all.size());
+        for (const std::size_t i : order)
+            sorted.push_back(all[i]);
+        all = std::move(sorted);
+    } else {
+        std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
+            if (!(u.lo == v.lo))
+                return before(u.lo, v.lo);
+            return before(u.hi, v.hi);
+        });
+    }
     std::vector<Edge> edges; // merged, by lower end
     std::vector<Edge> rows;
     for (std::size_t i = 0; i < all.size();) {

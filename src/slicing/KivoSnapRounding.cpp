@@ -1,0 +1,410 @@
+#include "KivoSnapRounding.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+
+namespace KivoSnapRounding {
+
+namespace {
+
+// A rational n / d (d > 0) compared exactly.
+struct Fraction
+{
+    __int128 n, d;
+    bool operator<(const Fraction& o) const { return n * o.d < o.n * d; }
+    bool operator==(const Fraction& o) const { return n * o.d == o.n * d; }
+};
+
+__int128 cross(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
+{
+    return static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
+}
+
+// ⌊n / d + 1/2⌋ for d > 0: the unit whose cell [h - 1/2, h + 1/2) holds n / d.
+ClipperLib::cInt roundedFraction(__int128 n, __int128 d)
+{
+    const __int128 num = 2 * n + d;
+    const __int128 den = 2 * d;
+    __int128 q = num / den;
+    if (num % den != 0 && num < 0)
+        --q;
+    return static_cast<ClipperLib::cInt>(q);
+}
+
+// False only where the segment a-b surely misses the unit cell of `h`: its bounds do not reach the
+// cell, or its line passes farther from the centre than the cell's half diagonal (with a margin
+// far above the rounding of doubles). Most candidates of a crowded square end here, before the
+// exact test.
+bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+{
+    if (std::max(a.X, b.X) < h.X || std::min(a.X, b.X) > h.X || std::max(a.Y, b.Y) < h.Y || std::min(a.Y, b.Y) > h.Y)
+        return false;
+    const double dx = static_cast<double>(b.X - a.X);
+    const double dy = static_cast<double>(b.Y - a.Y);
+    const double across = dx * static_cast<double>(h.Y - a.Y) - dy * static_cast<double>(h.X - a.X);
+    return 2.0 * across * across <= (dx * dx + dy * dy) * (1.0 + 1e-6);
+}
+
+} // namespace
+
+bool packs(const ClipperLib::IntPoint& p)
+{
+    const auto fits = [](ClipperLib::cInt v) {
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    };
+    return fits(p.X) && fits(p.Y);
+}
+
+namespace {
+
+std::uint64_t rowKey(const ClipperLib::IntPoint& p)
+{
+    const auto bits = [](ClipperLib::cInt v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+    };
+    return bits(p.Y) << 32 | bits(p.X);
+}
+
+ClipperLib::IntPoint fromRowKey(std::uint64_t key)
+{
+    const auto value = [](std::uint64_t bits) {
+        return static_cast<ClipperLib::cInt>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) ^ 0x80000000u));
+    };
+    return {value(key), value(key >> 32)};
+}
+
+} // namespace
+
+unsigned __int128 pairKey(const ClipperLib::IntPoint& first, const ClipperLib::IntPoint& second)
+{
+    return static_cast<unsigned __int128>(rowKey(first)) << 64 | rowKey(second);
+}
+
+bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+{
+    struct Bound
+    {
+        Fraction t;
+        bool open;
+    };
+    Bound low{{0, 1}, false};
+    Bound high{{1, 1}, false};
+    const auto raise = [&low](Fraction t, bool open) {
+        if (low.t < t || (t == low.t && open))
+            low = {t, open};
+    };
+    const auto lower = [&high](Fraction t, bool open) {
+        if (t < high.t || (t == high.t && open))
+            high = {t, open};
+    };
+    const auto axis = [&](__int128 from, __int128 to, __int128 centre) {
+        // 2·from + t·2·(to − from) in [2·centre − 1, 2·centre + 1)
+        const __int128 start = 2 * from;
+        const __int128 step = 2 * (to - from);
+        const __int128 first = 2 * centre - 1;
+        const __int128 last = 2 * centre + 1;
+        if (step == 0)
+            return start >= first && start < last;
+        if (step > 0) {
+            raise({first - start, step}, false);
+            lower({last - start, step}, true);
+        } else {
+            lower({start - first, -step}, false);
+            raise({start - last, -step}, true);
+        }
+        return true;
+    };
+    if (!axis(a.X, b.X, h.X) || !axis(a.Y, b.Y, h.Y))
+        return false;
+    return low.t < high.t || (low.t == high.t && !low.open && !high.open);
+}
+
+std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
+{
+    using ClipperLib::cInt;
+    using ClipperLib::IntPoint;
+    struct Segment
+    {
+        std::size_t shape;
+        bool reversed; // runs from the shape's b to its a
+    };
+    struct Shape
+    {
+        IntPoint a, b; // a before b by x, then y
+    };
+    struct Bend
+    {
+        std::size_t shape;
+        IntPoint at;
+    };
+    const auto byPosition = [](const IntPoint& u, const IntPoint& v) { return u.X < v.X || (u.X == v.X && u.Y < v.Y); };
+    const auto byRow = [](const IntPoint& u, const IntPoint& v) { return u.Y < v.Y || (u.Y == v.Y && u.X < v.X); };
+    std::vector<Segment> segments;
+    std::vector<Shape> shapes;
+    for (std::size_t p = 0; p < paths.size(); ++p)
+        for (std::size_t i = 0; i < paths[p].size(); ++i) {
+            const IntPoint& a = paths[p][i];
+            const IntPoint& b = paths[p][(i + 1) % paths[p].size()];
+            if (a == b)
+                continue;
+            const bool reversed = byPosition(b, a);
+            segments.push_back({segments.size(), reversed});
+            shapes.push_back(reversed ? Shape{b, a} : Shape{a, b});
+        }
+    {
+        // Any order of the shapes will do, so long as coinciding ones end up side by side.
+        std::vector<std::size_t> order;
+        if (std::all_of(shapes.begin(), shapes.end(),
+                        [](const Shape& shape) { return packs(shape.a) && packs(shape.b); })) {
+            order = orderedBy(shapes.size(), [&shapes](std::size_t s) { return pairKey(shapes[s].a, shapes[s].b); });
+        } else {
+            order.resize(shapes.size());
+            for (std::size_t s = 0; s < order.size(); ++s)
+                order[s] = s;
+            std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) {
+                const Shape& x = shapes[u];
+                const Shape& y = shapes[v];
+                if (!(x.a == y.a))
+                    return byPosition(x.a, y.a);
+                return byPosition(x.b, y.b);
+            });
+        }
+        std::vector<Shape> distinct;
+        distinct.reserve(shapes.size());
+        for (const std::size_t k : order) {
+            const Shape& shape = shapes[k];
+            if (distinct.empty() || !(distinct.back().a == shape.a) || !(distinct.back().b == shape.b))
+                distinct.push_back(shape);
+            segments[k].shape = distinct.size() - 1;
+        }
+        shapes = std::move(distinct);
+    }
+    std::vector<IntPoint> hot;
+    hot.reserve(2 * shapes.size());
+    for (const Shape& shape : shapes) {
+        hot.push_back(shape.a);
+        hot.push_back(shape.b);
+    }
+    // Where s and t cross between their corners, the cell of the crossing is hot.
+    const auto addCrossing = [&hot](const Shape& s, const Shape& t) {
+        const __int128 d1 = cross(t.a, t.b, s.a);
+        const __int128 d2 = cross(t.a, t.b, s.b);
+        const __int128 d3 = cross(s.a, s.b, t.a);
+        const __int128 d4 = cross(s.a, s.b, t.b);
+        if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
+            return; // no crossing between corners; touching happens at corners, already hot
+        __int128 den = d1 - d2;
+        __int128 nx = static_cast<__int128>(s.b.X) * d1 - static_cast<__int128>(s.a.X) * d2;
+        __int128 ny = static_cast<__int128>(s.b.Y) * d1 - static_cast<__int128>(s.a.Y) * d2;
+        if (den < 0) {
+            den = -den;
+            nx = -nx;
+            ny = -ny;
+        }
+        hot.push_back({roundedFraction(nx, den), roundedFraction(ny, den)});
+    };
+    {
+        // Shapes across the bands, kept ordered by x on the current band's upper row: the order
+        // on a band's lower row is the next one's upper order, so a band costs its shapes and the
+        // pairs that swap in it, not a sort.
+        struct Crossing
+        {
+            __int128 top, bottom, den, dx; // x on the upper and lower row: top / den, bottom / den
+            cInt y1;
+            std::size_t shape;
+        };
+        std::vector<Crossing> spanning;
+        std::vector<std::size_t> level; // shapes along a row, by row and then x
+        for (std::size_t s = 0; s < shapes.size(); ++s) {
+            const Shape& shape = shapes[s];
+            if (shape.a.Y == shape.b.Y) {
+                level.push_back(s);
+                continue;
+            }
+            const bool down = shape.a.Y < shape.b.Y;
+            const IntPoint& lo = down ? shape.a : shape.b;
+            const IntPoint& hi = down ? shape.b : shape.a;
+            // Held until its first band: top as x · den on its upper end's row.
+            spanning.push_back({static_cast<__int128>(lo.X) * (hi.Y - lo.Y), lo.Y, hi.Y - lo.Y, hi.X - lo.X, hi.Y, s});
+        }
+        // Waiting shapes keep their upper row in `bottom` until they join.
+        std::sort(spanning.begin(), spanning.end(), [](const Crossing& u, const Crossing& v) {
+            if (u.bottom != v.bottom)
+                return u.bottom < v.bottom;
+            if (fractionLess(u.top, u.den, v.top, v.den))
+                return true;
+            if (fractionLess(v.top, v.den, u.top, u.den))
+                return false;
+            return fractionLess(u.top + u.dx, u.den, v.top + v.dx, v.den);
+        });
+        std::sort(level.begin(), level.end(),
+                  [&](std::size_t u, std::size_t v) { return byRow(shapes[u].a, shapes[v].a); });
+        std::vector<Crossing> active;
+        std::vector<Crossing> merged;
+        std::size_t next = 0;
+        std::size_t nextLevel = 0;
+        cInt row = 0;
+        while (next < spanning.size() || nextLevel < level.size() || !active.empty()) {
+            if (active.empty()) {
+                row = std::numeric_limits<cInt>::max();
+                if (next < spanning.size())
+                    row = static_cast<cInt>(spanning[next].bottom);
+                if (nextLevel < level.size())
+                    row = std::min(row, shapes[level[nextLevel]].a.Y);
+            }
+            // Those that end on this row leave; the others' lower row is now their upper one.
+            std::size_t staying = 0;
+            for (std::size_t i = 0; i < active.size(); ++i)
+                if (active[i].y1 > row) {
+                    active[staying] = active[i];
+                    active[staying++].top = active[i].bottom;
+                }
+            active.resize(staying);
+            // A shape along this row crosses those that pass through it strictly between its
+            // ends: those left from the band above, at an x inside its range.
+            for (; nextLevel < level.size() && shapes[level[nextLevel]].a.Y == row; ++nextLevel) {
+                const Shape& flat = shapes[level[nextLevel]];
+                auto it = std::partition_point(active.begin(), active.end(), [&flat](const Crossing& c) {
+                    return c.top <= static_cast<__int128>(flat.a.X) * c.den;
+                });
+                for (; it != active.end() && it->top < static_cast<__int128>(flat.b.X) * it->den; ++it)
+                    addCrossing(flat, shapes[it->shape]);
+            }
+            // Joining shapes, already in order among themselves, merged in by x on this row.
+            std::size_t joining = next;
+            while (joining < spanning.size() && spanning[joining].bottom <= row)
+                ++joining;
+            if (joining > next) {
+                merged.clear();
+                std::merge(
+                    active.begin(), active.end(), spanning.begin() + static_cast<std::ptrdiff_t>(next),
+                    spanning.begin() + static_cast<std::ptrdiff_t>(joining), std::back_inserter(merged),
+                    [](const Crossing& u, const Crossing& v) { return fractionLess(u.top, u.den, v.top, v.den); });
+                active.swap(merged);
+                next = joining;
+            }
+            if (active.empty()) {
+                ++row;
+                continue;
+            }
+            for (Crossing& c : active)
+                c.bottom = c.top + c.dx;
+            // Inserted by the lower row, a shape passes over those left of it on the upper row
+            // that lie right of it on the lower: those it crosses inside the band (or meets on the
+            // upper row, which the exact test tells apart).
+            for (std::size_t i = 1; i < active.size(); ++i) {
+                const Crossing moving = active[i];
+                std::size_t j = i;
+                for (; j > 0 && fractionLess(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den); --j) {
+                    addCrossing(shapes[active[j - 1].shape], shapes[moving.shape]);
+                    active[j] = active[j - 1];
+                }
+                active[j] = moving;
+            }
+            // Shapes that pass through one point of the lower row, neither ending there, cross
+            // there unless they run along each other.
+            for (std::size_t i = 0; i < active.size();) {
+                std::size_t last = i + 1;
+                while (last < active.size()
+                       && !fractionLess(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
+                    ++last;
+                for (std::size_t u = i; u < last; ++u)
+                    for (std::size_t v = u + 1; v < last; ++v)
+                        if (active[u].y1 > row + 1 && active[v].y1 > row + 1)
+                            addCrossing(shapes[active[u].shape], shapes[active[v].shape]);
+                i = last;
+            }
+            ++row;
+        }
+    }
+    if (std::all_of(hot.begin(), hot.end(), packs)) {
+        std::vector<std::uint64_t> keys(hot.size());
+        std::transform(hot.begin(), hot.end(), keys.begin(), rowKey);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        hot.resize(keys.size());
+        std::transform(keys.begin(), keys.end(), hot.begin(), fromRowKey);
+    } else {
+        std::sort(hot.begin(), hot.end(), byRow);
+        hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+    }
+    // The hot cells by row: where each row's cells start.
+    std::vector<std::pair<cInt, std::size_t>> hotRows;
+    for (std::size_t c = 0; c < hot.size(); ++c)
+        if (c == 0 || hot[c].Y != hot[c - 1].Y)
+            hotRows.emplace_back(hot[c].Y, c);
+    hotRows.emplace_back(std::numeric_limits<cInt>::max(), hot.size());
+    // Each shape's hot cells besides its own ends: per row it spans, the cells of that row within
+    // a unit of its x range there.
+    std::vector<Bend> bends;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        const Shape& shape = shapes[s];
+        const cInt y0 = std::min(shape.a.Y, shape.b.Y);
+        const cInt y1 = std::max(shape.a.Y, shape.b.Y);
+        auto r = std::lower_bound(hotRows.begin(), hotRows.end(), y0,
+                                  [](const std::pair<cInt, std::size_t>& u, cInt y) { return u.first < y; });
+        const double ax = static_cast<double>(shape.a.X);
+        const double ay = static_cast<double>(shape.a.Y);
+        const double lowest = static_cast<double>(std::min(shape.a.X, shape.b.X));
+        const double highest = static_cast<double>(std::max(shape.a.X, shape.b.X));
+        const double slope = shape.a.Y == shape.b.Y
+            ? 0.0
+            : static_cast<double>(shape.b.X - shape.a.X) / static_cast<double>(shape.b.Y - shape.a.Y);
+        for (; r->first <= y1; ++r) {
+            double left = lowest;
+            double right = highest;
+            if (shape.a.Y != shape.b.Y) {
+                const double top = std::max(static_cast<double>(y0), static_cast<double>(r->first) - 0.5);
+                const double bottom = std::min(static_cast<double>(y1), static_cast<double>(r->first) + 0.5);
+                const double xt = ax + (top - ay) * slope;
+                const double xb = ax + (bottom - ay) * slope;
+                left = std::max(left, std::min(xt, xb));
+                right = std::min(right, std::max(xt, xb));
+            }
+            const cInt from = static_cast<cInt>(std::floor(left)) - 1;
+            const cInt to = static_cast<cInt>(std::ceil(right)) + 1;
+            const auto end = hot.begin() + static_cast<std::ptrdiff_t>((r + 1)->second);
+            auto cell = std::lower_bound(hot.begin() + static_cast<std::ptrdiff_t>(r->second), end, from,
+                                         [](const IntPoint& h, cInt x) { return h.X < x; });
+            for (; cell != end && cell->X <= to; ++cell)
+                if (!(*cell == shape.a) && !(*cell == shape.b) && mayMeetCell(shape.a, shape.b, *cell)
+                    && meetsCell(shape.a, shape.b, *cell))
+                    bends.push_back({s, *cell});
+        }
+    }
+    // Along its shape from a to b. Two cells an edge passes through lie apart along it, so the
+    // order is strict and an edge run from b takes the same bends backwards.
+    std::sort(bends.begin(), bends.end(), [&shapes](const Bend& u, const Bend& v) {
+        if (u.shape != v.shape)
+            return u.shape < v.shape;
+        const Shape& seg = shapes[u.shape];
+        const auto along = [&seg](const ClipperLib::IntPoint& h) {
+            return static_cast<__int128>(h.X - seg.a.X) * (seg.b.X - seg.a.X)
+                + static_cast<__int128>(h.Y - seg.a.Y) * (seg.b.Y - seg.a.Y);
+        };
+        return along(u.at) < along(v.at);
+    });
+    // Each shape's chain of edges, counted by the segments that run along it forwards less those
+    // that run backwards: the union reads no more than that count.
+    std::vector<int> count(shapes.size(), 0);
+    for (const Segment& segment : segments)
+        count[segment.shape] += segment.reversed ? -1 : 1;
+    std::vector<CountedEdge> out;
+    out.reserve(shapes.size() + bends.size());
+    std::size_t bend = 0;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        IntPoint from = shapes[s].a;
+        for (; bend < bends.size() && bends[bend].shape == s; ++bend) {
+            if (count[s] != 0)
+                out.push_back({from, bends[bend].at, count[s]});
+            from = bends[bend].at;
+        }
+        if (count[s] != 0)
+            out.push_back({from, shapes[s].b, count[s]});
+    }
+    return out;
+}
+
+} // namespace KivoSnapRounding
