@@ -330,6 +330,13 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         std::sort(hot.begin(), hot.end(), byRow);
         hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
     }
+    // Each shape's chain of edges, counted by the segments that run along it forwards less those
+    // that run backwards: the union reads no more than that count. A shape whose segments cancel
+    // (both sides of a tooth finer than a unit, rounded onto one line) still makes cells hot, but
+    // its own bends are never written, so they are not looked for.
+    std::vector<int> count(shapes.size(), 0);
+    for (const Segment& segment : segments)
+        count[segment.shape] += segment.reversed ? -1 : 1;
     // The hot cells by row: where each row's cells start.
     std::vector<std::pair<cInt, std::size_t>> hotRows;
     for (std::size_t c = 0; c < hot.size(); ++c)
@@ -340,6 +347,8 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
     // a unit of its x range there.
     std::vector<Bend> bends;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
+        if (count[s] == 0)
+            continue;
         const Shape& shape = shapes[s];
         const cInt y0 = std::min(shape.a.Y, shape.b.Y);
         const cInt y1 = std::max(shape.a.Y, shape.b.Y);
@@ -386,11 +395,6 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         };
         return along(u.at) < along(v.at);
     });
-    // Each shape's chain of edges, counted by the segments that run along it forwards less those
-    // that run backwards: the union reads no more than that count.
-    std::vector<int> count(shapes.size(), 0);
-    for (const Segment& segment : segments)
-        count[segment.shape] += segment.reversed ? -1 : 1;
     std::vector<CountedEdge> out;
     out.reserve(shapes.size() + bends.size());
     std::size_t bend = 0;
@@ -403,6 +407,241 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         }
         if (count[s] != 0)
             out.push_back({from, shapes[s].b, count[s]});
+    }
+    return out;
+}
+
+bool windOnceAtMost(const ClipperLib::Paths& paths)
+{
+    struct Edge
+    {
+        ClipperLib::cInt x0, y0, x1, y1; // y0 < y1
+        int direction;
+    };
+    struct Crossing
+    {
+        __int128 top, bottom, den; // x on the band's upper and lower row: top / den, bottom / den
+        int direction;
+    };
+    std::vector<Edge> edges;
+    for (const ClipperLib::Path& path : paths) {
+        const std::size_t n = path.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ClipperLib::IntPoint& a = path[i];
+            const ClipperLib::IntPoint& b = path[(i + 1) % n];
+            if (a.Y == b.Y)
+                continue;
+            if (a.Y < b.Y)
+                edges.push_back({a.X, a.Y, b.X, b.Y, -1});
+            else
+                edges.push_back({b.X, b.Y, a.X, a.Y, 1});
+        }
+    }
+    if (edges.empty())
+        return true;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    std::vector<Crossing> crossings;
+    std::size_t next = 0;
+    ClipperLib::cInt row = edges.front().y0;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty())
+            row = std::max(row, edges[next].y0);
+        for (; next < edges.size() && edges[next].y0 <= row; ++next)
+            active.push_back(&edges[next]);
+        crossings.clear();
+        for (const Edge* e : active) {
+            const __int128 den = e->y1 - e->y0;
+            const __int128 dx = e->x1 - e->x0;
+            const __int128 top = static_cast<__int128>(e->x0) * den + (row - e->y0) * dx;
+            crossings.push_back({top, top + dx, den, e->direction});
+        }
+        sortAcrossBand(crossings);
+        int winding = 0;
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            const Crossing& c = crossings[i];
+            winding += c.direction;
+            if (i + 1 == crossings.size())
+                break;
+            const Crossing& d = crossings[i + 1];
+            if (fractionLess(d.bottom, d.den, c.bottom, c.den))
+                return false; // the two cross inside the band
+            const bool apart =
+                fractionLess(c.top, c.den, d.top, d.den) || fractionLess(c.bottom, c.den, d.bottom, d.den);
+            if (apart && winding != 0 && winding != 1)
+                return false;
+        }
+        ++row;
+        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->y1 <= row; }),
+                     active.end());
+    }
+    return true;
+}
+
+ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool& windsOnce)
+{
+    using ClipperLib::cInt;
+    using ClipperLib::IntPoint;
+    struct Edge
+    {
+        IntPoint lo, hi; // lo below hi, or left of it on a row
+        int direction;   // rising edges count -1, falling +1; on a row, rightward +1
+    };
+    const auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+    std::vector<Edge> all;
+    all.reserve(given.size());
+    for (const CountedEdge& edge : given) {
+        const IntPoint& a = edge.from;
+        const IntPoint& b = edge.to;
+        if (a == b)
+            continue;
+        const bool row = a.Y == b.Y;
+        if (before(a, b))
+            all.push_back({a, b, (row ? 1 : -1) * edge.count});
+        else
+            all.push_back({b, a, (row ? -1 : 1) * edge.count});
+    }
+    // By lower end, then upper.
+    const bool packable = std::all_of(all.begin(), all.end(), [](const Edge& e) { return packs(e.lo) && packs(e.hi); });
+    if (packable) {
+        const std::vector<std::size_t> order =
+            orderedBy(all.size(), [&all](std::size_t i) { return pairKey(all[i].lo, all[i].hi); });
+        std::vector<Edge> sorted;
+        sorted.reserve(all.size());
+        for (const std::size_t i : order)
+            sorted.push_back(all[i]);
+        all = std::move(sorted);
+    } else {
+        std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
+            if (!(u.lo == v.lo))
+                return before(u.lo, v.lo);
+            return before(u.hi, v.hi);
+        });
+    }
+    std::vector<Edge> edges; // merged, by lower end
+    std::vector<Edge> rows;
+    for (std::size_t i = 0; i < all.size();) {
+        Edge merged = all[i];
+        for (++i; i < all.size() && all[i].lo == merged.lo && all[i].hi == merged.hi; ++i)
+            merged.direction += all[i].direction;
+        if (merged.direction != 0)
+            (merged.lo.Y == merged.hi.Y ? rows : edges).push_back(merged);
+    }
+    struct Directed
+    {
+        IntPoint from, to;
+    };
+    std::vector<Directed> kept;
+    windsOnce = true;
+    // How each edge was kept on its first band: 0 dropped, 1 filled on its right, 2 on its left.
+    std::vector<unsigned char> keptAs(edges.size(), 0);
+    struct Crossing
+    {
+        __int128 top, bottom, den;
+        const Edge* edge;
+    };
+    std::vector<const Edge*> active;
+    std::vector<Crossing> crossings;
+    std::vector<int> windingBefore;
+    std::size_t next = 0;
+    std::size_t nextRow = 0;
+    cInt row = 0;
+    while (next < edges.size() || nextRow < rows.size() || !active.empty()) {
+        if (active.empty()) {
+            // Rows between pieces cross nothing.
+            row = std::numeric_limits<cInt>::max();
+            if (next < edges.size())
+                row = edges[next].lo.Y;
+            if (nextRow < rows.size())
+                row = std::min(row, rows[nextRow].lo.Y);
+        }
+        for (; next < edges.size() && edges[next].lo.Y <= row; ++next)
+            active.push_back(&edges[next]);
+        crossings.clear();
+        for (const Edge* e : active) {
+            const __int128 den = e->hi.Y - e->lo.Y;
+            const __int128 dx = e->hi.X - e->lo.X;
+            const __int128 top = static_cast<__int128>(e->lo.X) * den + (row - e->lo.Y) * dx;
+            crossings.push_back({top, top + dx, den, e});
+        }
+        sortAcrossBand(crossings);
+        windingBefore.assign(crossings.size() + 1, 0);
+        for (std::size_t i = 0; i < crossings.size(); ++i)
+            windingBefore[i + 1] = windingBefore[i] + crossings[i].edge->direction;
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            const Edge& e = *crossings[i].edge;
+            if (i + 1 < crossings.size()
+                && fractionLess(crossings[i + 1].bottom, crossings[i + 1].den, crossings[i].bottom, crossings[i].den))
+                windsOnce = false;
+            const bool left = windingBefore[i] != 0;
+            const bool right = windingBefore[i + 1] != 0;
+            const unsigned char as = left == right ? 0 : (right ? 1 : 2);
+            unsigned char& first = keptAs[static_cast<std::size_t>(&e - edges.data())];
+            if (e.lo.Y != row) {
+                if (as != first)
+                    windsOnce = false;
+                continue;
+            }
+            first = as;
+            if (left != right)
+                kept.push_back(right ? Directed{e.hi, e.lo} : Directed{e.lo, e.hi});
+        }
+        // An edge on the row: above it, the band's winding at its middle; below, that less its count.
+        for (; nextRow < rows.size() && rows[nextRow].lo.Y <= row; ++nextRow) {
+            const Edge& e = rows[nextRow];
+            const __int128 middle = static_cast<__int128>(e.lo.X) + e.hi.X; // doubled
+            const auto at = std::partition_point(crossings.begin(), crossings.end(),
+                                                 [&](const Crossing& c) { return 2 * c.top < middle * c.den; });
+            const int above = windingBefore[static_cast<std::size_t>(at - crossings.begin())];
+            const int below = above - e.direction;
+            if ((above != 0) != (below != 0))
+                kept.push_back(above != 0 ? Directed{e.lo, e.hi} : Directed{e.hi, e.lo});
+        }
+        ++row;
+        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->hi.Y <= row; }),
+                     active.end());
+    }
+    // Chained: each corner has as many kept edges in as out.
+    std::sort(kept.begin(), kept.end(),
+              [&before](const Directed& u, const Directed& v) { return before(u.from, v.from); });
+    std::vector<bool> used(kept.size(), false);
+    std::vector<std::size_t> cursor(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        cursor[i] = i;
+    const auto firstFrom = [&](const IntPoint& p) {
+        return static_cast<std::size_t>(
+            std::lower_bound(kept.begin(), kept.end(), p,
+                             [&before](const Directed& d, const IntPoint& q) { return before(d.from, q); })
+            - kept.begin());
+    };
+    ClipperLib::Paths out;
+    for (std::size_t start = 0; start < kept.size(); ++start) {
+        if (used[start])
+            continue;
+        ClipperLib::Path path;
+        std::size_t at = start;
+        for (;;) {
+            used[at] = true;
+            path.push_back(kept[at].from);
+            const IntPoint to = kept[at].to;
+            if (to == kept[start].from)
+                break;
+            // Outlines that break the premise may leave a corner with no edge out.
+            const std::size_t first = firstFrom(to);
+            if (first == kept.size()) {
+                windsOnce = false;
+                break;
+            }
+            std::size_t& c = cursor[first];
+            while (c < kept.size() && kept[c].from == to && used[c])
+                ++c;
+            if (c == kept.size() || !(kept[c].from == to)) {
+                windsOnce = false;
+                break;
+            }
+            at = c;
+        }
+        out.push_back(std::move(path));
     }
     return out;
 }

@@ -78,4 +78,34 @@ bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, con
 // finer than a unit would otherwise hand it the same edge many times.
 std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths);
 
+// Whether `paths` (corners on whole units of the lattice) wind around every point off their edges
+// either 0 times or once in the direction of an outline of a union. Only then do the non-zero and
+// the even-odd rule read one area, whatever a rasteriser does with a sample point on an edge or a
+// corner, at any sampling. Exact: the plane is cut into bands between whole rows, in which no
+// corner lies; an edge spanning a band is a straight piece whose ends on the two rows are rationals
+// compared by cross-multiplication. Two edges cross inside a band when their order on one row is
+// the reverse of their order on the other; without such crossings every area between two
+// neighbouring edges in a band is a trapezoid of one winding, which is checked. Cost: per band, a
+// sort of the edges spanning it, so about the outlines' height times the number of edges a row
+// crosses.
+bool windOnceAtMost(const ClipperLib::Paths& paths);
+
+// The non-zero union of outlines, given as counted edges, that meet only at their corners (no
+// edge crosses another or passes through a corner, as snap rounding leaves them), without
+// Clipper: its sweep orders edges
+// by rounded positions and, where edges come within a unit of each other, finds crossings that are
+// not there and rounds points it invents, so its union of such outlines may wind twice again. Here
+// the edges are merged where they coincide, the winding on each side of every edge is counted
+// exactly on the band of rows it starts in (no corner lies inside a band, so the sides keep their
+// winding along the edge), and the edges between a region wound some number of times, either way,
+// and one wound none are kept, turned so that the region lies on their left. Those edges bound the
+// union exactly: they wind once around it and nowhere else, whichever way they are chained at a
+// shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
+// come out wrong, and the exact check of the caller finds them. That check sweeps the bands once
+// more, so the union tells it, in `windsOnce`, where its own sweep already shows the premise held:
+// no two edges change order inside any band, every edge has the windings on its sides that it was
+// kept or dropped by in every band it spans, not only its first, and the kept edges chain into
+// closed contours. Then the result winds once around what it covers and nowhere else.
+ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool& windsOnce);
+
 } // namespace KivoSnapRounding

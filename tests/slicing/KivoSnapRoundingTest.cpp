@@ -119,6 +119,17 @@ ClipperLib::Path gearInUnits(int teeth, double unitMm, double rotation)
     return path;
 }
 
+// A few outlines of random corners on a grid of up to 3 + `spread` units a side.
+ClipperLib::Paths randomOutlines(QRandomGenerator& random, int spread)
+{
+    ClipperLib::Paths paths(1 + random.bounded(4));
+    const int size = 3 + random.bounded(spread);
+    for (ClipperLib::Path& p : paths)
+        for (int i = 3 + random.bounded(10); i > 0; --i)
+            p.emplace_back(random.bounded(size), random.bounded(size));
+    return paths;
+}
+
 } // namespace
 
 TEST(SnapRounding, GearsFinerThanAUnitRoundAsByDefinition)
@@ -163,11 +174,57 @@ TEST(SnapRounding, CrowdedOutlinesRoundAsByDefinition)
     // Random outlines on a small grid: ties everywhere, on rows, along edges and at corners.
     QRandomGenerator random(125);
     for (int layer = 0; layer < 300; ++layer) {
-        ClipperLib::Paths paths(1 + random.bounded(4));
-        const int size = 3 + random.bounded(14);
-        for (ClipperLib::Path& p : paths)
-            for (int i = 3 + random.bounded(10); i > 0; --i)
-                p.emplace_back(random.bounded(size), random.bounded(size));
+        const ClipperLib::Paths paths = randomOutlines(random, 14);
         EXPECT_EQ(counted(KivoSnapRounding::snapRounded(paths)), bySlowDefinition(paths)) << "layer " << layer;
     }
+}
+
+namespace {
+
+std::vector<KivoSnapRounding::CountedEdge> edgesOf(const ClipperLib::Paths& paths)
+{
+    std::vector<KivoSnapRounding::CountedEdge> edges;
+    for (const ClipperLib::Path& path : paths)
+        for (std::size_t i = 0; i < path.size(); ++i)
+            edges.push_back({path[i], path[(i + 1) % path.size()], 1});
+    return edges;
+}
+
+} // namespace
+
+// The writer trusts the union's word that its result winds once and skips its own check: the word
+// must never be given where the check would fail, on snap-rounded outlines or on outlines the
+// union's premise does not hold for.
+TEST(SnapRounding, UnionSaysItWindsOnceOnlyWhereItDoes)
+{
+    bool windsOnce = false;
+    for (const int teeth : {300, 1500, 6000}) {
+        const ClipperLib::Paths paths = {gearInUnits(teeth, 0.075, 0.3)};
+        const ClipperLib::Paths united =
+            KivoSnapRounding::unionOfNonCrossing(KivoSnapRounding::snapRounded(paths), windsOnce);
+        EXPECT_TRUE(windsOnce) << teeth << " teeth";
+        EXPECT_TRUE(KivoSnapRounding::windOnceAtMost(united)) << teeth << " teeth";
+    }
+
+    const ClipperLib::Paths crossingSquares = {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 1}, {7, 2}, {6, 6}, {1, 5}}};
+    KivoSnapRounding::unionOfNonCrossing(edgesOf(crossingSquares), windsOnce);
+    EXPECT_FALSE(windsOnce) << "edges crossing between corners";
+    // Edges that swap on a row keep their order inside every band, but not their sides' windings.
+    const ClipperLib::Paths crossingOnARow = {{{0, 0}, {6, 6}, {0, 6}}, {{6, 0}, {1, 6}, {7, 6}}};
+    KivoSnapRounding::unionOfNonCrossing(edgesOf(crossingOnARow), windsOnce);
+    EXPECT_FALSE(windsOnce) << "edges crossing on a row";
+
+    // Random outlines, rounded and not: ties on rows, corners on edges, crossings everywhere.
+    QRandomGenerator random(1251);
+    int trusted = 0;
+    for (int layer = 0; layer < 400; ++layer) {
+        const ClipperLib::Paths paths = randomOutlines(random, 30);
+        const auto edges = layer % 2 == 0 ? KivoSnapRounding::snapRounded(paths) : edgesOf(paths);
+        const ClipperLib::Paths united = KivoSnapRounding::unionOfNonCrossing(edges, windsOnce);
+        if (!windsOnce)
+            continue;
+        ++trusted;
+        EXPECT_TRUE(KivoSnapRounding::windOnceAtMost(united)) << "layer " << layer;
+    }
+    EXPECT_GT(trusted, 100);
 }
