@@ -9,14 +9,6 @@ namespace KivoSnapRounding {
 
 namespace {
 
-// A rational n / d (d > 0) compared exactly.
-struct Fraction
-{
-    __int128 n, d;
-    bool operator<(const Fraction& o) const { return n * o.d < o.n * d; }
-    bool operator==(const Fraction& o) const { return n * o.d == o.n * d; }
-};
-
 __int128 cross(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
 {
     return static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
@@ -37,7 +29,7 @@ ClipperLib::cInt roundedFraction(__int128 n, __int128 d)
 // cell, or its line passes farther from the centre than the cell's half diagonal (with a margin
 // far above the rounding of doubles). Most candidates of a crowded square end here, before the
 // exact test.
-bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+inline bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
 {
     if (std::max(a.X, b.X) < h.X || std::min(a.X, b.X) > h.X || std::max(a.Y, b.Y) < h.Y || std::min(a.Y, b.Y) > h.Y)
         return false;
@@ -67,14 +59,6 @@ std::uint64_t rowKey(const ClipperLib::IntPoint& p)
     return bits(p.Y) << 32 | bits(p.X);
 }
 
-ClipperLib::IntPoint fromRowKey(std::uint64_t key)
-{
-    const auto value = [](std::uint64_t bits) {
-        return static_cast<ClipperLib::cInt>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) ^ 0x80000000u));
-    };
-    return {value(key), value(key >> 32)};
-}
-
 } // namespace
 
 unsigned __int128 pairKey(const ClipperLib::IntPoint& first, const ClipperLib::IntPoint& second)
@@ -82,29 +66,40 @@ unsigned __int128 pairKey(const ClipperLib::IntPoint& first, const ClipperLib::I
     return static_cast<unsigned __int128>(rowKey(first)) << 64 | rowKey(second);
 }
 
-bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+namespace {
+
+// Whether a-b meets the cell of h, in integers of type Wide, which must hold twice a coordinate
+// difference squared.
+template <typename Wide>
+bool meetsCellAs(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
 {
+    struct Ratio
+    {
+        Wide n, d;
+        bool operator<(const Ratio& o) const { return n * o.d < o.n * d; }
+        bool operator==(const Ratio& o) const { return n * o.d == o.n * d; }
+    };
     struct Bound
     {
-        Fraction t;
+        Ratio t;
         bool open;
     };
     Bound low{{0, 1}, false};
     Bound high{{1, 1}, false};
-    const auto raise = [&low](Fraction t, bool open) {
+    const auto raise = [&low](Ratio t, bool open) {
         if (low.t < t || (t == low.t && open))
             low = {t, open};
     };
-    const auto lower = [&high](Fraction t, bool open) {
+    const auto lower = [&high](Ratio t, bool open) {
         if (t < high.t || (t == high.t && open))
             high = {t, open};
     };
-    const auto axis = [&](__int128 from, __int128 to, __int128 centre) {
+    const auto axis = [&](Wide from, Wide to, Wide centre) {
         // 2·from + t·2·(to − from) in [2·centre − 1, 2·centre + 1)
-        const __int128 start = 2 * from;
-        const __int128 step = 2 * (to - from);
-        const __int128 first = 2 * centre - 1;
-        const __int128 last = 2 * centre + 1;
+        const Wide start = 2 * from;
+        const Wide step = 2 * (to - from);
+        const Wide first = 2 * centre - 1;
+        const Wide last = 2 * centre + 1;
         if (step == 0)
             return start >= first && start < last;
         if (step > 0) {
@@ -121,15 +116,65 @@ bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, con
     return low.t < high.t || (low.t == high.t && !low.open && !high.open);
 }
 
-std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
+template <typename Wide> bool fractionBelow(Wide n, Wide d, Wide m, Wide e)
+{
+    return n * e < m * d;
+}
+
+// Sorted ascending, keys of `bits` bits: a layer of fine teeth sorts tens of thousands of cells
+// per layer, and a comparison sort of them cost more than the sweep that found them.
+void radixSort(std::vector<std::uint64_t>& keys, int bits)
+{
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t(1) << kDigit;
+    std::vector<std::uint64_t> buffer(keys.size());
+    std::vector<std::size_t> start(kBuckets + 1);
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const std::uint64_t k : keys)
+            ++start[((k >> shift) & (kBuckets - 1)) + 1];
+        if (start[1] == keys.size())
+            continue; // every key has this digit zero
+        for (std::size_t b = 1; b <= kBuckets; ++b)
+            start[b] += start[b - 1];
+        for (const std::uint64_t k : keys)
+            buffer[start[(k >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(buffer);
+    }
+}
+
+// ⌊v⌋ without a call into the maths library: the lookup of hot cells takes two per row a shape
+// spans.
+ClipperLib::cInt floorOf(double v)
+{
+    if (v > -1.0 && v < 2e15)
+        return static_cast<ClipperLib::cInt>(v + 1.0) - 1;
+    return static_cast<ClipperLib::cInt>(std::floor(v));
+}
+
+int bitWidth(ClipperLib::cInt v)
+{
+    int bits = 0;
+    for (; v > 0; v >>= 1)
+        ++bits;
+    return bits;
+}
+
+// Extents below this keep every product of the sweeps within 64 bits; format one's coordinates are
+// 16-bit words, so its layers always do.
+constexpr ClipperLib::cInt kNarrowExtent = ClipperLib::cInt(1) << 19;
+
+// Hot cells are looked up in a bitmap where the outlines' box holds at most this many cells.
+constexpr ClipperLib::cInt kMostBitmapCells = ClipperLib::cInt(1) << 24;
+
+// The snap rounding of `paths` moved by −origin, every corner at or above (0, 0) and below
+// (width, height); products of the sweeps are taken in Wide.
+template <typename Wide>
+std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const ClipperLib::IntPoint& origin,
+                                       ClipperLib::cInt width, ClipperLib::cInt height)
 {
     using ClipperLib::cInt;
     using ClipperLib::IntPoint;
-    struct Segment
-    {
-        std::size_t shape;
-        bool reversed; // runs from the shape's b to its a
-    };
     struct Shape
     {
         IntPoint a, b; // a before b by x, then y
@@ -141,45 +186,48 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
     };
     const auto byPosition = [](const IntPoint& u, const IntPoint& v) { return u.X < v.X || (u.X == v.X && u.Y < v.Y); };
     const auto byRow = [](const IntPoint& u, const IntPoint& v) { return u.Y < v.Y || (u.Y == v.Y && u.X < v.X); };
-    std::vector<Segment> segments;
+    // The distinct shapes, each with the count of segments along it forwards less those that run
+    // backwards: the union reads no more than that count. Any order of the shapes will do.
     std::vector<Shape> shapes;
-    for (std::size_t p = 0; p < paths.size(); ++p)
-        for (std::size_t i = 0; i < paths[p].size(); ++i) {
-            const IntPoint& a = paths[p][i];
-            const IntPoint& b = paths[p][(i + 1) % paths[p].size()];
-            if (a == b)
-                continue;
-            const bool reversed = byPosition(b, a);
-            segments.push_back({segments.size(), reversed});
-            shapes.push_back(reversed ? Shape{b, a} : Shape{a, b});
-        }
+    std::vector<int> count;
     {
-        // Any order of the shapes will do, so long as coinciding ones end up side by side.
-        std::vector<std::size_t> order;
-        if (std::all_of(shapes.begin(), shapes.end(),
-                        [](const Shape& shape) { return packs(shape.a) && packs(shape.b); })) {
-            order = orderedBy(shapes.size(), [&shapes](std::size_t s) { return pairKey(shapes[s].a, shapes[s].b); });
-        } else {
-            order.resize(shapes.size());
-            for (std::size_t s = 0; s < order.size(); ++s)
-                order[s] = s;
-            std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) {
-                const Shape& x = shapes[u];
-                const Shape& y = shapes[v];
-                if (!(x.a == y.a))
-                    return byPosition(x.a, y.a);
-                return byPosition(x.b, y.b);
-            });
-        }
-        std::vector<Shape> distinct;
-        distinct.reserve(shapes.size());
-        for (const std::size_t k : order) {
-            const Shape& shape = shapes[k];
-            if (distinct.empty() || !(distinct.back().a == shape.a) || !(distinct.back().b == shape.b))
-                distinct.push_back(shape);
-            segments[k].shape = distinct.size() - 1;
-        }
-        shapes = std::move(distinct);
+        std::size_t corners = 0;
+        for (const ClipperLib::Path& path : paths)
+            corners += path.size();
+        std::size_t capacity = 16;
+        while (capacity < 2 * corners)
+            capacity *= 2;
+        constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+        std::vector<std::uint32_t> buckets(capacity, kEmpty);
+        const auto hashOf = [](const Shape& shape) {
+            std::uint64_t h = static_cast<std::uint64_t>(shape.a.X) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<std::uint64_t>(shape.a.Y) * 0xC2B2AE3D27D4EB4Full;
+            h ^= static_cast<std::uint64_t>(shape.b.X) * 0x165667B19E3779F9ull;
+            h ^= static_cast<std::uint64_t>(shape.b.Y) * 0x27D4EB2F165667C5ull;
+            return h ^ (h >> 31);
+        };
+        shapes.reserve(corners);
+        count.reserve(corners);
+        for (const ClipperLib::Path& path : paths)
+            for (std::size_t i = 0; i < path.size(); ++i) {
+                const IntPoint a(path[i].X - origin.X, path[i].Y - origin.Y);
+                const IntPoint& next = path[(i + 1) % path.size()];
+                const IntPoint b(next.X - origin.X, next.Y - origin.Y);
+                if (a == b)
+                    continue;
+                const bool reversed = byPosition(b, a);
+                const Shape shape = reversed ? Shape{b, a} : Shape{a, b};
+                std::size_t slot = hashOf(shape) & (capacity - 1);
+                while (buckets[slot] != kEmpty
+                       && !(shapes[buckets[slot]].a == shape.a && shapes[buckets[slot]].b == shape.b))
+                    slot = (slot + 1) & (capacity - 1);
+                if (buckets[slot] == kEmpty) {
+                    buckets[slot] = static_cast<std::uint32_t>(shapes.size());
+                    shapes.push_back(shape);
+                    count.push_back(0);
+                }
+                count[buckets[slot]] += reversed ? -1 : 1;
+            }
     }
     std::vector<IntPoint> hot;
     hot.reserve(2 * shapes.size());
@@ -211,10 +259,12 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         // pairs that swap in it, not a sort.
         struct Crossing
         {
-            __int128 top, bottom, den, dx; // x on the upper and lower row: top / den, bottom / den
+            Wide top, bottom; // x on the upper and lower row: top / den, bottom / den
+            Wide den, dx;
             cInt y1;
             std::size_t shape;
         };
+        const auto less = [](Wide n, Wide d, Wide m, Wide e) { return fractionBelow<Wide>(n, d, m, e); };
         std::vector<Crossing> spanning;
         std::vector<std::size_t> level; // shapes along a row, by row and then x
         for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -227,18 +277,47 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             const IntPoint& lo = down ? shape.a : shape.b;
             const IntPoint& hi = down ? shape.b : shape.a;
             // Held until its first band: top as x · den on its upper end's row.
-            spanning.push_back({static_cast<__int128>(lo.X) * (hi.Y - lo.Y), lo.Y, hi.Y - lo.Y, hi.X - lo.X, hi.Y, s});
+            spanning.push_back({static_cast<Wide>(lo.X) * (hi.Y - lo.Y), lo.Y, hi.Y - lo.Y, hi.X - lo.X, hi.Y, s});
         }
-        // Waiting shapes keep their upper row in `bottom` until they join.
-        std::sort(spanning.begin(), spanning.end(), [](const Crossing& u, const Crossing& v) {
-            if (u.bottom != v.bottom)
-                return u.bottom < v.bottom;
-            if (fractionLess(u.top, u.den, v.top, v.den))
-                return true;
-            if (fractionLess(v.top, v.den, u.top, u.den))
-                return false;
-            return fractionLess(u.top + u.dx, u.den, v.top + v.dx, v.den);
-        });
+        // Waiting shapes keep their upper row in `bottom` until they join: ordered by their upper
+        // end, by row and then x, and shapes from one corner by the x they reach on the next row.
+        const auto bySlope = [&less](const Crossing& u, const Crossing& v) { return less(u.dx, u.den, v.dx, v.den); };
+        const int xBits = bitWidth(width);
+        const int cornerBits = xBits + bitWidth(height);
+        const int indexBits = bitWidth(static_cast<cInt>(spanning.size()));
+        if (cornerBits + indexBits <= 64) {
+            std::vector<std::uint64_t> keys(spanning.size());
+            for (std::size_t i = 0; i < spanning.size(); ++i) {
+                const Crossing& c = spanning[i];
+                const auto x = static_cast<std::uint64_t>(c.top / c.den);
+                keys[i] = (static_cast<std::uint64_t>(c.bottom) << xBits | x) << indexBits | i;
+            }
+            radixSort(keys, cornerBits + indexBits);
+            std::vector<Crossing> sorted;
+            sorted.reserve(spanning.size());
+            const std::uint64_t indexMask = (std::uint64_t(1) << indexBits) - 1;
+            for (std::size_t k = 0; k < keys.size();) {
+                std::size_t last = k + 1;
+                while (last < keys.size() && keys[last] >> indexBits == keys[k] >> indexBits)
+                    ++last;
+                for (std::size_t j = k; j < last; ++j)
+                    sorted.push_back(spanning[keys[j] & indexMask]);
+                if (last - k > 1)
+                    std::sort(sorted.end() - static_cast<std::ptrdiff_t>(last - k), sorted.end(), bySlope);
+                k = last;
+            }
+            spanning.swap(sorted);
+        } else {
+            std::sort(spanning.begin(), spanning.end(), [&](const Crossing& u, const Crossing& v) {
+                if (u.bottom != v.bottom)
+                    return u.bottom < v.bottom;
+                if (less(u.top, u.den, v.top, v.den))
+                    return true;
+                if (less(v.top, v.den, u.top, u.den))
+                    return false;
+                return bySlope(u, v);
+            });
+        }
         std::sort(level.begin(), level.end(),
                   [&](std::size_t u, std::size_t v) { return byRow(shapes[u].a, shapes[v].a); });
         std::vector<Crossing> active;
@@ -267,9 +346,9 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             for (; nextLevel < level.size() && shapes[level[nextLevel]].a.Y == row; ++nextLevel) {
                 const Shape& flat = shapes[level[nextLevel]];
                 auto it = std::partition_point(active.begin(), active.end(), [&flat](const Crossing& c) {
-                    return c.top <= static_cast<__int128>(flat.a.X) * c.den;
+                    return c.top <= static_cast<Wide>(flat.a.X) * c.den;
                 });
-                for (; it != active.end() && it->top < static_cast<__int128>(flat.b.X) * it->den; ++it)
+                for (; it != active.end() && it->top < static_cast<Wide>(flat.b.X) * it->den; ++it)
                     addCrossing(flat, shapes[it->shape]);
             }
             // Joining shapes, already in order among themselves, merged in by x on this row.
@@ -278,10 +357,9 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
                 ++joining;
             if (joining > next) {
                 merged.clear();
-                std::merge(
-                    active.begin(), active.end(), spanning.begin() + static_cast<std::ptrdiff_t>(next),
-                    spanning.begin() + static_cast<std::ptrdiff_t>(joining), std::back_inserter(merged),
-                    [](const Crossing& u, const Crossing& v) { return fractionLess(u.top, u.den, v.top, v.den); });
+                std::merge(active.begin(), active.end(), spanning.begin() + static_cast<std::ptrdiff_t>(next),
+                           spanning.begin() + static_cast<std::ptrdiff_t>(joining), std::back_inserter(merged),
+                           [&less](const Crossing& u, const Crossing& v) { return less(u.top, u.den, v.top, v.den); });
                 active.swap(merged);
                 next = joining;
             }
@@ -295,9 +373,11 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             // that lie right of it on the lower: those it crosses inside the band (or meets on the
             // upper row, which the exact test tells apart).
             for (std::size_t i = 1; i < active.size(); ++i) {
+                if (!less(active[i].bottom, active[i].den, active[i - 1].bottom, active[i - 1].den))
+                    continue;
                 const Crossing moving = active[i];
                 std::size_t j = i;
-                for (; j > 0 && fractionLess(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den); --j) {
+                for (; j > 0 && less(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den); --j) {
                     addCrossing(shapes[active[j - 1].shape], shapes[moving.shape]);
                     active[j] = active[j - 1];
                 }
@@ -305,47 +385,66 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
             }
             // Shapes that pass through one point of the lower row, neither ending there, cross
             // there unless they run along each other.
-            for (std::size_t i = 0; i < active.size();) {
+            for (std::size_t i = 0; i + 1 < active.size(); ++i) {
+                if (less(active[i].bottom, active[i].den, active[i + 1].bottom, active[i + 1].den))
+                    continue;
                 std::size_t last = i + 1;
                 while (last < active.size()
-                       && !fractionLess(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
+                       && !less(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
                     ++last;
                 for (std::size_t u = i; u < last; ++u)
                     for (std::size_t v = u + 1; v < last; ++v)
                         if (active[u].y1 > row + 1 && active[v].y1 > row + 1)
                             addCrossing(shapes[active[u].shape], shapes[active[v].shape]);
-                i = last;
+                i = last - 1;
             }
             ++row;
         }
     }
-    if (std::all_of(hot.begin(), hot.end(), packs)) {
+    // The hot cells by row, then x, once each.
+    if (width < (cInt(1) << 31) && height < (cInt(1) << 31)) {
+        const int xBits = bitWidth(width);
         std::vector<std::uint64_t> keys(hot.size());
-        std::transform(hot.begin(), hot.end(), keys.begin(), rowKey);
-        std::sort(keys.begin(), keys.end());
+        std::transform(hot.begin(), hot.end(), keys.begin(), [xBits](const IntPoint& h) {
+            return static_cast<std::uint64_t>(h.Y) << xBits | static_cast<std::uint64_t>(h.X);
+        });
+        radixSort(keys, xBits + bitWidth(height));
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        const std::uint64_t mask = (std::uint64_t(1) << xBits) - 1;
         hot.resize(keys.size());
-        std::transform(keys.begin(), keys.end(), hot.begin(), fromRowKey);
+        std::transform(keys.begin(), keys.end(), hot.begin(), [xBits, mask](std::uint64_t key) {
+            return IntPoint(static_cast<cInt>(key & mask), static_cast<cInt>(key >> xBits));
+        });
     } else {
         std::sort(hot.begin(), hot.end(), byRow);
         hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
     }
-    // Each shape's chain of edges, counted by the segments that run along it forwards less those
-    // that run backwards: the union reads no more than that count. A shape whose segments cancel
-    // (both sides of a tooth finer than a unit, rounded onto one line) still makes cells hot, but
-    // its own bends are never written, so they are not looked for.
-    std::vector<int> count(shapes.size(), 0);
-    for (const Segment& segment : segments)
-        count[segment.shape] += segment.reversed ? -1 : 1;
-    // The hot cells by row: where each row's cells start.
+    // Where each row's cells start.
     std::vector<std::pair<cInt, std::size_t>> hotRows;
     for (std::size_t c = 0; c < hot.size(); ++c)
         if (c == 0 || hot[c].Y != hot[c - 1].Y)
             hotRows.emplace_back(hot[c].Y, c);
     hotRows.emplace_back(std::numeric_limits<cInt>::max(), hot.size());
+    std::vector<std::uint64_t> hotBits;
+    if (width <= kMostBitmapCells && height <= kMostBitmapCells / width) {
+        hotBits.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
+        for (const IntPoint& h : hot) {
+            const auto bit = static_cast<std::size_t>(h.Y * width + h.X);
+            hotBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        }
+    }
     // Each shape's hot cells besides its own ends: per row it spans, the cells of that row within
-    // a unit of its x range there.
+    // a unit of its x range there. A shape whose segments cancel (both sides of a tooth finer than
+    // a unit, rounded onto one line) still makes cells hot, but its own bends are never written,
+    // so they are not looked for.
     std::vector<Bend> bends;
+    std::vector<CountedEdge> out;
+    out.reserve(shapes.size() + 2 * hot.size());
+    const IntPoint& o = origin;
+    const auto addEdge = [&out, &o](const IntPoint& from, const IntPoint& to, int n) {
+        out.push_back({IntPoint(from.X + o.X, from.Y + o.Y), IntPoint(to.X + o.X, to.Y + o.Y), n});
+    };
+    const double slack = 1e-6 + std::ldexp(static_cast<double>(std::max(width, height)), -40);
     for (std::size_t s = 0; s < shapes.size(); ++s) {
         if (count[s] == 0)
             continue;
@@ -361,6 +460,7 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
         const double slope = shape.a.Y == shape.b.Y
             ? 0.0
             : static_cast<double>(shape.b.X - shape.a.X) / static_cast<double>(shape.b.Y - shape.a.Y);
+        bends.clear();
         for (; r->first <= y1; ++r) {
             double left = lowest;
             double right = highest;
@@ -372,43 +472,77 @@ std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
                 left = std::max(left, std::min(xt, xb));
                 right = std::min(right, std::max(xt, xb));
             }
-            const cInt from = static_cast<cInt>(std::floor(left)) - 1;
-            const cInt to = static_cast<cInt>(std::ceil(right)) + 1;
+            // Cells [h − 1/2, h + 1/2) that reach into [left, right], with room for the rounding
+            // of doubles; the exact test settles the rest.
+            const cInt from = floorOf(left - 0.5 - slack);
+            const cInt to = floorOf(right + 0.5 + slack);
+            const auto consider = [&](const IntPoint& cell) {
+                if (!(cell == shape.a) && !(cell == shape.b) && mayMeetCell(shape.a, shape.b, cell)
+                    && meetsCellAs<Wide>(shape.a, shape.b, cell))
+                    bends.push_back({s, cell});
+            };
+            if (!hotBits.empty()) {
+                const cInt rowStart = r->first * width;
+                for (cInt x = std::max<cInt>(from, 0), last = std::min(to, width - 1); x <= last; ++x) {
+                    const auto bit = static_cast<std::size_t>(rowStart + x);
+                    if (hotBits[bit / 64] >> (bit % 64) & 1)
+                        consider(IntPoint(x, r->first));
+                }
+                continue;
+            }
             const auto end = hot.begin() + static_cast<std::ptrdiff_t>((r + 1)->second);
             auto cell = std::lower_bound(hot.begin() + static_cast<std::ptrdiff_t>(r->second), end, from,
                                          [](const IntPoint& h, cInt x) { return h.X < x; });
             for (; cell != end && cell->X <= to; ++cell)
-                if (!(*cell == shape.a) && !(*cell == shape.b) && mayMeetCell(shape.a, shape.b, *cell)
-                    && meetsCell(shape.a, shape.b, *cell))
-                    bends.push_back({s, *cell});
+                consider(*cell);
         }
-    }
-    // Along its shape from a to b. Two cells an edge passes through lie apart along it, so the
-    // order is strict and an edge run from b takes the same bends backwards.
-    std::sort(bends.begin(), bends.end(), [&shapes](const Bend& u, const Bend& v) {
-        if (u.shape != v.shape)
-            return u.shape < v.shape;
-        const Shape& seg = shapes[u.shape];
-        const auto along = [&seg](const ClipperLib::IntPoint& h) {
-            return static_cast<__int128>(h.X - seg.a.X) * (seg.b.X - seg.a.X)
-                + static_cast<__int128>(h.Y - seg.a.Y) * (seg.b.Y - seg.a.Y);
+        // Along the shape from a to b. Two cells an edge passes through lie apart along it, so
+        // the order is strict and an edge run from b takes the same bends backwards.
+        const auto along = [&shape](const IntPoint& h) {
+            return static_cast<Wide>(h.X - shape.a.X) * (shape.b.X - shape.a.X)
+                + static_cast<Wide>(h.Y - shape.a.Y) * (shape.b.Y - shape.a.Y);
         };
-        return along(u.at) < along(v.at);
-    });
-    std::vector<CountedEdge> out;
-    out.reserve(shapes.size() + bends.size());
-    std::size_t bend = 0;
-    for (std::size_t s = 0; s < shapes.size(); ++s) {
-        IntPoint from = shapes[s].a;
-        for (; bend < bends.size() && bends[bend].shape == s; ++bend) {
-            if (count[s] != 0)
-                out.push_back({from, bends[bend].at, count[s]});
-            from = bends[bend].at;
+        std::sort(bends.begin(), bends.end(),
+                  [&along](const Bend& u, const Bend& v) { return along(u.at) < along(v.at); });
+        IntPoint from = shape.a;
+        for (const Bend& bend : bends) {
+            addEdge(from, bend.at, count[s]);
+            from = bend.at;
         }
-        if (count[s] != 0)
-            out.push_back({from, shapes[s].b, count[s]});
+        addEdge(from, shape.b, count[s]);
     }
     return out;
+}
+
+} // namespace
+
+bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+{
+    return meetsCellAs<__int128>(a, b, h);
+}
+
+std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths)
+{
+    using ClipperLib::cInt;
+    cInt minX = std::numeric_limits<cInt>::max(), minY = minX;
+    cInt maxX = std::numeric_limits<cInt>::min(), maxY = maxX;
+    for (const ClipperLib::Path& path : paths)
+        for (const ClipperLib::IntPoint& p : path) {
+            minX = std::min(minX, p.X);
+            minY = std::min(minY, p.Y);
+            maxX = std::max(maxX, p.X);
+            maxY = std::max(maxY, p.Y);
+        }
+    if (minX > maxX)
+        return {};
+    // Rounding to the nearest unit commutes with moving by whole units, so the work is done from
+    // the outlines' lowest corner, where coordinates are small.
+    const ClipperLib::IntPoint origin(minX, minY);
+    const cInt width = maxX - minX + 1;
+    const cInt height = maxY - minY + 1;
+    if (width < kNarrowExtent && height < kNarrowExtent)
+        return snapRoundedAs<std::int64_t>(paths, origin, width, height);
+    return snapRoundedAs<__int128>(paths, origin, width, height);
 }
 
 bool windOnceAtMost(const ClipperLib::Paths& paths)

@@ -179,6 +179,48 @@ TEST(SnapRounding, CrowdedOutlinesRoundAsByDefinition)
     }
 }
 
+// The rounding works from the outlines' lowest corner in 64-bit products, and with a bitmap of
+// hot cells, only where the outlines' box is small enough; elsewhere in 128-bit products and a
+// search of each row's cells. Every way must round alike.
+TEST(SnapRounding, OutlinesFarOutOrSpreadWideRoundAsByDefinition)
+{
+    const auto moved = [](ClipperLib::Paths paths, cInt dx, cInt dy) {
+        for (ClipperLib::Path& path : paths)
+            for (IntPoint& p : path)
+                p = IntPoint(p.X + dx, p.Y + dy);
+        return paths;
+    };
+    const auto withSquareAt = [](ClipperLib::Paths paths, cInt at) {
+        paths.push_back({{at, at}, {at + 3, at}, {at + 3, at + 3}, {at, at + 3}});
+        return paths;
+    };
+    const ClipperLib::Paths gear = {gearInUnits(300, 0.075, 0.3)};
+    // Far enough that x times the heights of two tall edges passes 2^63 between them.
+    const cInt far = 5764319300;
+    const struct
+    {
+        const char* name;
+        ClipperLib::Paths paths;
+    } rows[] = {
+        {"a gear far from the origin", moved(gear, cInt(1) << 40, -(cInt(3) << 38))},
+        {"a gear beside a square 6,000 units away", withSquareAt(gear, 7000)},
+        {"a gear beside a square a million units away", withSquareAt(gear, 1000000)},
+        {"a gear beside a square 5.8 billion units away", withSquareAt(gear, far)},
+        {"tall edges crossing 5.8 billion units from a square",
+         withSquareAt({{{far, 0}, {far + 6, 40001}, {far, 40001}, {far + 6, 0}}}, 0)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(counted(KivoSnapRounding::snapRounded(row.paths)), bySlowDefinition(row.paths)) << row.name;
+
+    // Random outlines on a small grid, ties everywhere, with a square far enough away to take
+    // each of the other ways.
+    QRandomGenerator random(1252);
+    for (int layer = 0; layer < 200; ++layer) {
+        const ClipperLib::Paths paths = withSquareAt(randomOutlines(random, 14), layer % 2 == 0 ? 7000 : 1000000);
+        EXPECT_EQ(counted(KivoSnapRounding::snapRounded(paths)), bySlowDefinition(paths)) << "layer " << layer;
+    }
+}
+
 namespace {
 
 std::vector<KivoSnapRounding::CountedEdge> edgesOf(const ClipperLib::Paths& paths)
