@@ -426,11 +426,19 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             hotRows.emplace_back(hot[c].Y, c);
     hotRows.emplace_back(std::numeric_limits<cInt>::max(), hot.size());
     std::vector<std::uint64_t> hotBits;
+    std::vector<std::uint32_t> firstRowFrom; // per row, the first of hotRows at or below it
     if (width <= kMostBitmapCells && height <= kMostBitmapCells / width) {
         hotBits.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
         for (const IntPoint& h : hot) {
             const auto bit = static_cast<std::size_t>(h.Y * width + h.X);
             hotBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        }
+        firstRowFrom.resize(static_cast<std::size_t>(height));
+        std::uint32_t r = 0;
+        for (cInt y = 0; y < height; ++y) {
+            while (hotRows[r].first < y)
+                ++r;
+            firstRowFrom[static_cast<std::size_t>(y)] = r;
         }
     }
     // Each shape's hot cells besides its own ends: per row it spans, the cells of that row within
@@ -451,8 +459,10 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
         const Shape& shape = shapes[s];
         const cInt y0 = std::min(shape.a.Y, shape.b.Y);
         const cInt y1 = std::max(shape.a.Y, shape.b.Y);
-        auto r = std::lower_bound(hotRows.begin(), hotRows.end(), y0,
-                                  [](const std::pair<cInt, std::size_t>& u, cInt y) { return u.first < y; });
+        auto r = !firstRowFrom.empty()
+            ? hotRows.begin() + firstRowFrom[static_cast<std::size_t>(y0)]
+            : std::lower_bound(hotRows.begin(), hotRows.end(), y0,
+                               [](const std::pair<cInt, std::size_t>& u, cInt y) { return u.first < y; });
         const double ax = static_cast<double>(shape.a.X);
         const double ay = static_cast<double>(shape.a.Y);
         const double lowest = static_cast<double>(std::min(shape.a.X, shape.b.X));
@@ -502,8 +512,9 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             return static_cast<Wide>(h.X - shape.a.X) * (shape.b.X - shape.a.X)
                 + static_cast<Wide>(h.Y - shape.a.Y) * (shape.b.Y - shape.a.Y);
         };
-        std::sort(bends.begin(), bends.end(),
-                  [&along](const Bend& u, const Bend& v) { return along(u.at) < along(v.at); });
+        if (bends.size() > 1)
+            std::sort(bends.begin(), bends.end(),
+                      [&along](const Bend& u, const Bend& v) { return along(u.at) < along(v.at); });
         IntPoint from = shape.a;
         for (const Bend& bend : bends) {
             addEdge(from, bend.at, count[s]);
