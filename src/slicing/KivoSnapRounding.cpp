@@ -623,76 +623,219 @@ bool windOnceAtMost(const ClipperLib::Paths& paths)
     return true;
 }
 
-ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool& windsOnce)
+namespace {
+
+// An edge of the union's input, turned so that it runs up, or rightward along a row.
+struct UnionEdge
+{
+    ClipperLib::IntPoint lo, hi; // lo below hi, or left of it on a row
+    int direction;               // rising edges count -1, falling +1; on a row, rightward +1
+};
+
+struct Directed
+{
+    ClipperLib::IntPoint from, to;
+};
+
+bool rowBefore(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
+{
+    return a.Y < b.Y || (a.Y == b.Y && a.X < b.X);
+}
+
+UnionEdge turnedUp(const CountedEdge& edge)
+{
+    const bool row = edge.from.Y == edge.to.Y;
+    if (rowBefore(edge.from, edge.to))
+        return {edge.from, edge.to, (row ? 1 : -1) * edge.count};
+    return {edge.to, edge.from, (row ? -1 : 1) * edge.count};
+}
+
+int bitWidth(std::uint64_t span)
+{
+    int bits = 0;
+    for (; bits < 64 && (span >> bits) != 0; ++bits) {
+    }
+    return bits;
+}
+
+struct KeyedCount
+{
+    std::uint64_t key;
+    int count;
+};
+
+// By key, up to twelve bits at a time from the lowest; digits that all keys share cost no pass.
+void radixSorted(std::vector<KeyedCount>& items, int keyBits)
+{
+    if (items.size() < 256 || items.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::sort(items.begin(), items.end(), [](const KeyedCount& u, const KeyedCount& v) { return u.key < v.key; });
+        return;
+    }
+    const int passes = (keyBits + 11) / 12;
+    const int digitBits = (keyBits + passes - 1) / passes;
+    const std::size_t digits = std::size_t{1} << digitBits;
+    const auto digit = [digitBits, digits](std::uint64_t key, int pass) {
+        return static_cast<std::size_t>(key >> (digitBits * pass) & (digits - 1));
+    };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(passes) * digits, 0);
+    for (const KeyedCount& item : items)
+        for (int pass = 0; pass < passes; ++pass)
+            ++counts[static_cast<std::size_t>(pass) * digits + digit(item.key, pass)];
+    std::vector<KeyedCount> scratch(items.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t* count = &counts[static_cast<std::size_t>(pass) * digits];
+        if (count[digit(items.front().key, pass)] == items.size())
+            continue;
+        std::uint32_t at = 0;
+        for (std::size_t d = 0; d < digits; ++d) {
+            const std::uint32_t n = count[d];
+            count[d] = at;
+            at += n;
+        }
+        for (const KeyedCount& item : items)
+            scratch[count[digit(item.key, pass)]++] = item;
+        items.swap(scratch);
+    }
+}
+
+// Where every corner of a layer packs into one word ordered by row, then x: its offsets from the
+// lowest row and the leftmost x, the x in the low `xBits` bits.
+struct PointPacking
+{
+    bool fits = false;
+    ClipperLib::cInt minX = 0, minY = 0;
+    int xBits = 0;
+};
+
+// The given edges turned up, sorted by lower end, then upper (by row, then x), those that coincide
+// merged into one with the sum of their counts and those that cancel dropped; edges along a row go
+// to `rows`. A layer of fine teeth hands over tens of thousands of edges that merge into a few
+// thousand, so where the layer spans few enough units that both ends pack into one word the sort
+// is a radix sort of that word.
+PointPacking mergedByEnds(const std::vector<CountedEdge>& given, std::vector<UnionEdge>& edges,
+                          std::vector<UnionEdge>& rows)
 {
     using ClipperLib::cInt;
     using ClipperLib::IntPoint;
-    struct Edge
-    {
-        IntPoint lo, hi; // lo below hi, or left of it on a row
-        int direction;   // rising edges count -1, falling +1; on a row, rightward +1
+    cInt minX = std::numeric_limits<cInt>::max();
+    cInt minY = minX;
+    cInt maxX = std::numeric_limits<cInt>::min();
+    cInt maxY = maxX;
+    for (const CountedEdge& edge : given)
+        if (!(edge.from == edge.to))
+            for (const IntPoint* p : {&edge.from, &edge.to}) {
+                minX = std::min(minX, p->X);
+                maxX = std::max(maxX, p->X);
+                minY = std::min(minY, p->Y);
+                maxY = std::max(maxY, p->Y);
+            }
+    if (minX > maxX)
+        return {};
+    const int xBits = bitWidth(static_cast<std::uint64_t>(maxX) - static_cast<std::uint64_t>(minX));
+    const int yBits = bitWidth(static_cast<std::uint64_t>(maxY) - static_cast<std::uint64_t>(minY));
+    const int keyBits = 2 * (xBits + yBits);
+    const auto push = [&edges, &rows](const UnionEdge& merged) {
+        if (merged.direction != 0)
+            (merged.lo.Y == merged.hi.Y ? rows : edges).push_back(merged);
     };
-    const auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
-    std::vector<Edge> all;
-    all.reserve(given.size());
-    for (const CountedEdge& edge : given) {
-        const IntPoint& a = edge.from;
-        const IntPoint& b = edge.to;
-        if (a == b)
-            continue;
-        const bool row = a.Y == b.Y;
-        if (before(a, b))
-            all.push_back({a, b, (row ? 1 : -1) * edge.count});
-        else
-            all.push_back({b, a, (row ? -1 : 1) * edge.count});
+    if (keyBits < 64) {
+        const auto place = [](cInt v, cInt min) {
+            return static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(min);
+        };
+        std::vector<KeyedCount> items;
+        items.reserve(given.size());
+        for (const CountedEdge& edge : given) {
+            if (edge.from == edge.to)
+                continue;
+            const UnionEdge e = turnedUp(edge);
+            const std::uint64_t hi = place(e.hi.Y, minY) << xBits | place(e.hi.X, minX);
+            const std::uint64_t lo = place(e.lo.Y, minY) << xBits | place(e.lo.X, minX);
+            items.push_back({lo << (xBits + yBits) | hi, e.direction});
+        }
+        radixSorted(items, keyBits);
+        const std::uint64_t xMask = (std::uint64_t{1} << xBits) - 1;
+        const std::uint64_t pointMask = (std::uint64_t{1} << (xBits + yBits)) - 1;
+        const auto point = [&](std::uint64_t bits) {
+            return IntPoint{static_cast<cInt>(static_cast<std::uint64_t>(minX) + (bits & xMask)),
+                            static_cast<cInt>(static_cast<std::uint64_t>(minY) + (bits >> xBits))};
+        };
+        for (std::size_t i = 0; i < items.size();) {
+            const std::uint64_t key = items[i].key;
+            int direction = 0;
+            for (; i < items.size() && items[i].key == key; ++i)
+                direction += items[i].count;
+            push({point(key >> (xBits + yBits)), point(key & pointMask), direction});
+        }
+        return {true, minX, minY, xBits};
     }
-    // By lower end, then upper.
-    const bool packable = std::all_of(all.begin(), all.end(), [](const Edge& e) { return packs(e.lo) && packs(e.hi); });
+    std::vector<UnionEdge> all;
+    all.reserve(given.size());
+    for (const CountedEdge& edge : given)
+        if (!(edge.from == edge.to))
+            all.push_back(turnedUp(edge));
+    const bool packable =
+        std::all_of(all.begin(), all.end(), [](const UnionEdge& e) { return packs(e.lo) && packs(e.hi); });
     if (packable) {
         const std::vector<std::size_t> order =
             orderedBy(all.size(), [&all](std::size_t i) { return pairKey(all[i].lo, all[i].hi); });
-        std::vector<Edge> sorted;
+        std::vector<UnionEdge> sorted;
         sorted.reserve(all.size());
         for (const std::size_t i : order)
             sorted.push_back(all[i]);
         all = std::move(sorted);
     } else {
-        std::sort(all.begin(), all.end(), [&before](const Edge& u, const Edge& v) {
+        std::sort(all.begin(), all.end(), [](const UnionEdge& u, const UnionEdge& v) {
             if (!(u.lo == v.lo))
-                return before(u.lo, v.lo);
-            return before(u.hi, v.hi);
+                return rowBefore(u.lo, v.lo);
+            return rowBefore(u.hi, v.hi);
         });
     }
-    std::vector<Edge> edges; // merged, by lower end
-    std::vector<Edge> rows;
     for (std::size_t i = 0; i < all.size();) {
-        Edge merged = all[i];
+        UnionEdge merged = all[i];
         for (++i; i < all.size() && all[i].lo == merged.lo && all[i].hi == merged.hi; ++i)
             merged.direction += all[i].direction;
-        if (merged.direction != 0)
-            (merged.lo.Y == merged.hi.Y ? rows : edges).push_back(merged);
+        push(merged);
     }
-    struct Directed
-    {
-        IntPoint from, to;
-    };
-    std::vector<Directed> kept;
-    windsOnce = true;
-    // How each edge was kept on its first band: 0 dropped, 1 filled on its right, 2 on its left.
-    std::vector<unsigned char> keptAs(edges.size(), 0);
+    return {};
+}
+
+// The sweep of the union over the bands between rows, in integers of type Int, wide enough for
+// the products of two crossings' positions and denominators. The band order is carried from one
+// band to the next: an edge's position on a band's lower row is its position on the next band's
+// upper row, so the edges that go on are already nearly in order (out of it only where two cross)
+// and an insertion pass restores it; the edges that start on the row are sorted among themselves
+// and merged in. Where two edges tie on both rows (they coincide in the band, so the premise is
+// broken) which comes first is up to the sort: the band is then sorted from the edges' own order,
+// so that what such outlines come out as depends on them alone, not on the bands above.
+template <typename Int>
+void sweptUnion(const std::vector<UnionEdge>& edges, const std::vector<UnionEdge>& rows, std::vector<Directed>& kept,
+                bool& windsOnce)
+{
+    using ClipperLib::cInt;
     struct Crossing
     {
-        __int128 top, bottom, den;
-        const Edge* edge;
+        Int top, bottom, den, dx; // x on the band's upper and lower row: top / den, bottom / den
+        std::size_t edge;
     };
-    std::vector<const Edge*> active;
-    std::vector<Crossing> crossings;
+    const auto less = [](const Crossing& a, const Crossing& b) {
+        if (a.top * b.den != b.top * a.den)
+            return a.top * b.den < b.top * a.den;
+        return a.bottom * b.den < b.bottom * a.den;
+    };
+    const auto tied = [](const Crossing& a, const Crossing& b) {
+        return a.top * b.den == b.top * a.den && a.bottom * b.den == b.bottom * a.den;
+    };
+    // How each edge was kept on its first band: 0 dropped, 1 filled on its right, 2 on its left.
+    std::vector<unsigned char> keptAs(edges.size(), 0);
+    std::vector<Crossing> band;
+    std::vector<Crossing> starting;
+    std::vector<Crossing> merged;
     std::vector<int> windingBefore;
     std::size_t next = 0;
     std::size_t nextRow = 0;
     cInt row = 0;
-    while (next < edges.size() || nextRow < rows.size() || !active.empty()) {
-        if (active.empty()) {
+    while (next < edges.size() || nextRow < rows.size() || !band.empty()) {
+        if (band.empty()) {
             // Rows between pieces cross nothing.
             row = std::numeric_limits<cInt>::max();
             if (next < edges.size())
@@ -700,28 +843,50 @@ ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool
             if (nextRow < rows.size())
                 row = std::min(row, rows[nextRow].lo.Y);
         }
-        for (; next < edges.size() && edges[next].lo.Y <= row; ++next)
-            active.push_back(&edges[next]);
-        crossings.clear();
-        for (const Edge* e : active) {
-            const __int128 den = e->hi.Y - e->lo.Y;
-            const __int128 dx = e->hi.X - e->lo.X;
-            const __int128 top = static_cast<__int128>(e->lo.X) * den + (row - e->lo.Y) * dx;
-            crossings.push_back({top, top + dx, den, e});
+        // `band` holds the edges of the band above, moved on to this one. The pass costs the band
+        // plus its crossings; a band that outlines cross all over is sorted instead.
+        const std::size_t budget = 4 * band.size() + 16;
+        std::size_t moves = 0;
+        for (std::size_t i = 1; i < band.size() && moves <= budget; ++i) {
+            if (!less(band[i], band[i - 1]))
+                continue;
+            const Crossing c = band[i];
+            std::size_t j = i;
+            for (; j > 0 && less(c, band[j - 1]); --j, ++moves)
+                band[j] = band[j - 1];
+            band[j] = c;
         }
-        sortAcrossBand(crossings);
-        windingBefore.assign(crossings.size() + 1, 0);
-        for (std::size_t i = 0; i < crossings.size(); ++i)
-            windingBefore[i + 1] = windingBefore[i] + crossings[i].edge->direction;
-        for (std::size_t i = 0; i < crossings.size(); ++i) {
-            const Edge& e = *crossings[i].edge;
-            if (i + 1 < crossings.size()
-                && fractionLess(crossings[i + 1].bottom, crossings[i + 1].den, crossings[i].bottom, crossings[i].den))
+        if (moves > budget)
+            std::sort(band.begin(), band.end(), less);
+        starting.clear();
+        for (; next < edges.size() && edges[next].lo.Y <= row; ++next) {
+            const UnionEdge& e = edges[next];
+            const Int den = static_cast<Int>(e.hi.Y) - e.lo.Y;
+            const Int dx = static_cast<Int>(e.hi.X) - e.lo.X;
+            const Int top = static_cast<Int>(e.lo.X) * den + (static_cast<Int>(row) - e.lo.Y) * dx;
+            starting.push_back({top, top + dx, den, dx, next});
+        }
+        if (!starting.empty()) {
+            std::sort(starting.begin(), starting.end(), less);
+            merged.resize(band.size() + starting.size());
+            std::merge(band.begin(), band.end(), starting.begin(), starting.end(), merged.begin(), less);
+            band.swap(merged);
+        }
+        if (std::adjacent_find(band.begin(), band.end(), tied) != band.end()) {
+            std::sort(band.begin(), band.end(), [](const Crossing& a, const Crossing& b) { return a.edge < b.edge; });
+            sortAcrossBand(band);
+        }
+        windingBefore.assign(band.size() + 1, 0);
+        for (std::size_t i = 0; i < band.size(); ++i)
+            windingBefore[i + 1] = windingBefore[i] + edges[band[i].edge].direction;
+        for (std::size_t i = 0; i < band.size(); ++i) {
+            const UnionEdge& e = edges[band[i].edge];
+            if (i + 1 < band.size() && band[i + 1].bottom * band[i].den < band[i].bottom * band[i + 1].den)
                 windsOnce = false;
             const bool left = windingBefore[i] != 0;
             const bool right = windingBefore[i + 1] != 0;
             const unsigned char as = left == right ? 0 : (right ? 1 : 2);
-            unsigned char& first = keptAs[static_cast<std::size_t>(&e - edges.data())];
+            unsigned char& first = keptAs[band[i].edge];
             if (e.lo.Y != row) {
                 if (as != first)
                     windsOnce = false;
@@ -733,62 +898,138 @@ ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool
         }
         // An edge on the row: above it, the band's winding at its middle; below, that less its count.
         for (; nextRow < rows.size() && rows[nextRow].lo.Y <= row; ++nextRow) {
-            const Edge& e = rows[nextRow];
-            const __int128 middle = static_cast<__int128>(e.lo.X) + e.hi.X; // doubled
-            const auto at = std::partition_point(crossings.begin(), crossings.end(),
+            const UnionEdge& e = rows[nextRow];
+            const Int middle = static_cast<Int>(e.lo.X) + e.hi.X; // doubled
+            const auto at = std::partition_point(band.begin(), band.end(),
                                                  [&](const Crossing& c) { return 2 * c.top < middle * c.den; });
-            const int above = windingBefore[static_cast<std::size_t>(at - crossings.begin())];
+            const int above = windingBefore[static_cast<std::size_t>(at - band.begin())];
             const int below = above - e.direction;
             if ((above != 0) != (below != 0))
                 kept.push_back(above != 0 ? Directed{e.lo, e.hi} : Directed{e.hi, e.lo});
         }
         ++row;
-        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->hi.Y <= row; }),
-                     active.end());
+        band.erase(std::remove_if(band.begin(), band.end(),
+                                  [&edges, row](const Crossing& c) { return edges[c.edge].hi.Y <= row; }),
+                   band.end());
+        for (Crossing& c : band) {
+            c.top = c.bottom;
+            c.bottom += c.dx;
+        }
     }
-    // Chained: each corner has as many kept edges in as out.
-    std::sort(kept.begin(), kept.end(),
-              [&before](const Directed& u, const Directed& v) { return before(u.from, v.from); });
-    std::vector<bool> used(kept.size(), false);
-    std::vector<std::size_t> cursor(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        cursor[i] = i;
-    const auto firstFrom = [&](const IntPoint& p) {
-        return static_cast<std::size_t>(
-            std::lower_bound(kept.begin(), kept.end(), p,
-                             [&before](const Directed& d, const IntPoint& q) { return before(d.from, q); })
-            - kept.begin());
+}
+
+// Where the first of `sorted` not below `key` lies, by halving without a branch: a chain jumps
+// between corners at random, and mispredicted halvings made the search most of the chaining's cost.
+template <typename Key> std::size_t firstNotBelow(const std::vector<Key>& sorted, const Key& key)
+{
+    if (sorted.empty())
+        return 0;
+    const Key* base = sorted.data();
+    for (std::size_t n = sorted.size(); n > 1;) {
+        const std::size_t half = n / 2;
+        base = base[half] < key ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - sorted.data()) + (*base < key ? 1 : 0);
+}
+
+// The kept edges chained into contours, each from the first unused edge by its start, on along
+// the first unused edge out of the corner it reaches, by keys of the corners ordered by row, then x.
+template <typename Key, typename KeyOf>
+ClipperLib::Paths chained(const std::vector<Directed>& kept, KeyOf keyOf, bool& windsOnce)
+{
+    struct Link
+    {
+        Key from, to;
+        const Directed* edge;
     };
+    std::vector<Link> links(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        links[i] = {keyOf(kept[i].from), keyOf(kept[i].to), &kept[i]};
+    // Not a stable sort, and it must stay this one: at a corner with several edges out, a contour
+    // takes the one the sort leaves first, and the layer file's bytes follow from that.
+    std::sort(links.begin(), links.end(), [](const Link& u, const Link& v) { return u.from < v.from; });
+    std::vector<Key> froms(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i)
+        froms[i] = links[i].from;
+    std::vector<unsigned char> used(links.size(), 0);
+    std::vector<std::size_t> cursor(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i)
+        cursor[i] = i;
     ClipperLib::Paths out;
-    for (std::size_t start = 0; start < kept.size(); ++start) {
+    ClipperLib::Path path;
+    for (std::size_t start = 0; start < links.size(); ++start) {
         if (used[start])
             continue;
-        ClipperLib::Path path;
+        path.clear();
         std::size_t at = start;
         for (;;) {
-            used[at] = true;
-            path.push_back(kept[at].from);
-            const IntPoint to = kept[at].to;
-            if (to == kept[start].from)
+            used[at] = 1;
+            path.push_back(links[at].edge->from);
+            const Key to = links[at].to;
+            if (to == links[start].from)
                 break;
             // Outlines that break the premise may leave a corner with no edge out.
-            const std::size_t first = firstFrom(to);
-            if (first == kept.size()) {
+            const std::size_t first = firstNotBelow(froms, to);
+            if (first == froms.size()) {
                 windsOnce = false;
                 break;
             }
             std::size_t& c = cursor[first];
-            while (c < kept.size() && kept[c].from == to && used[c])
+            while (c < froms.size() && froms[c] == to && used[c])
                 ++c;
-            if (c == kept.size() || !(kept[c].from == to)) {
+            if (c == froms.size() || froms[c] != to) {
                 windsOnce = false;
                 break;
             }
             at = c;
         }
-        out.push_back(std::move(path));
+        out.emplace_back(path.begin(), path.end());
     }
     return out;
+}
+
+} // namespace
+
+ClipperLib::Paths unionOfNonCrossing(const std::vector<CountedEdge>& given, bool& windsOnce)
+{
+    using ClipperLib::IntPoint;
+    std::vector<UnionEdge> edges; // merged, by lower end
+    std::vector<UnionEdge> rows;
+    const PointPacking packing = mergedByEnds(given, edges, rows);
+    std::vector<Directed> kept;
+    windsOnce = true;
+    // Positions on a row times denominators, and their products, fit 64 bits where every corner
+    // lies within 2^20 units of the origin, as lattice indices of 16-bit words do.
+    const auto small = [](const UnionEdge& e) {
+        const auto near = [](ClipperLib::cInt v) {
+            return v >= -(ClipperLib::cInt{1} << 20) && v <= ClipperLib::cInt{1} << 20;
+        };
+        return near(e.lo.X) && near(e.lo.Y) && near(e.hi.X) && near(e.hi.Y);
+    };
+    if (std::all_of(edges.begin(), edges.end(), small) && std::all_of(rows.begin(), rows.end(), small))
+        sweptUnion<std::int64_t>(edges, rows, kept, windsOnce);
+    else
+        sweptUnion<__int128>(edges, rows, kept, windsOnce);
+    // Chained: each corner has as many kept edges in as out.
+    if (packing.fits) {
+        return chained<std::uint64_t>(
+            kept,
+            [&packing](const IntPoint& p) {
+                return (static_cast<std::uint64_t>(p.Y) - static_cast<std::uint64_t>(packing.minY)) << packing.xBits
+                    | (static_cast<std::uint64_t>(p.X) - static_cast<std::uint64_t>(packing.minX));
+            },
+            windsOnce);
+    }
+    return chained<unsigned __int128>(
+        kept,
+        [](const IntPoint& p) {
+            const auto bits = [](ClipperLib::cInt v) {
+                return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63);
+            };
+            return static_cast<unsigned __int128>(bits(p.Y)) << 64 | bits(p.X);
+        },
+        windsOnce);
 }
 
 } // namespace KivoSnapRounding
