@@ -658,33 +658,28 @@ int bitWidth(std::uint64_t span)
     return bits;
 }
 
-struct KeyedCount
+// Words by their bits from `low` up, up to twelve bits at a time; digits that all words share cost
+// no pass, and the order of words alike in those bits is left as it falls.
+void radixSorted(std::vector<std::uint64_t>& words, int low, int bits)
 {
-    std::uint64_t key;
-    int count;
-};
-
-// By key, up to twelve bits at a time from the lowest; digits that all keys share cost no pass.
-void radixSorted(std::vector<KeyedCount>& items, int keyBits)
-{
-    if (items.size() < 256 || items.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::sort(items.begin(), items.end(), [](const KeyedCount& u, const KeyedCount& v) { return u.key < v.key; });
+    if (words.size() < 256 || words.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::sort(words.begin(), words.end());
         return;
     }
-    const int passes = (keyBits + 11) / 12;
-    const int digitBits = (keyBits + passes - 1) / passes;
+    const int passes = (bits + 11) / 12;
+    const int digitBits = (bits + passes - 1) / passes;
     const std::size_t digits = std::size_t{1} << digitBits;
-    const auto digit = [digitBits, digits](std::uint64_t key, int pass) {
-        return static_cast<std::size_t>(key >> (digitBits * pass) & (digits - 1));
+    const auto digit = [low, digitBits, digits](std::uint64_t word, int pass) {
+        return static_cast<std::size_t>(word >> (low + digitBits * pass) & (digits - 1));
     };
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(passes) * digits, 0);
-    for (const KeyedCount& item : items)
+    for (const std::uint64_t word : words)
         for (int pass = 0; pass < passes; ++pass)
-            ++counts[static_cast<std::size_t>(pass) * digits + digit(item.key, pass)];
-    std::vector<KeyedCount> scratch(items.size());
+            ++counts[static_cast<std::size_t>(pass) * digits + digit(word, pass)];
+    std::vector<std::uint64_t> scratch(words.size());
     for (int pass = 0; pass < passes; ++pass) {
         std::uint32_t* count = &counts[static_cast<std::size_t>(pass) * digits];
-        if (count[digit(items.front().key, pass)] == items.size())
+        if (count[digit(words.front(), pass)] == words.size())
             continue;
         std::uint32_t at = 0;
         for (std::size_t d = 0; d < digits; ++d) {
@@ -692,9 +687,9 @@ void radixSorted(std::vector<KeyedCount>& items, int keyBits)
             count[d] = at;
             at += n;
         }
-        for (const KeyedCount& item : items)
-            scratch[count[digit(item.key, pass)]++] = item;
-        items.swap(scratch);
+        for (const std::uint64_t word : words)
+            scratch[count[digit(word, pass)]++] = word;
+        words.swap(scratch);
     }
 }
 
@@ -710,8 +705,8 @@ struct PointPacking
 // The given edges turned up, sorted by lower end, then upper (by row, then x), those that coincide
 // merged into one with the sum of their counts and those that cancel dropped; edges along a row go
 // to `rows`. A layer of fine teeth hands over tens of thousands of edges that merge into a few
-// thousand, so where the layer spans few enough units that both ends pack into one word the sort
-// is a radix sort of that word.
+// thousand, so where the layer spans few enough units that both ends and the count pack into one
+// word the sort is a radix sort of those words.
 PointPacking mergedByEnds(const std::vector<CountedEdge>& given, std::vector<UnionEdge>& edges,
                           std::vector<UnionEdge>& rows)
 {
@@ -721,50 +716,56 @@ PointPacking mergedByEnds(const std::vector<CountedEdge>& given, std::vector<Uni
     cInt minY = minX;
     cInt maxX = std::numeric_limits<cInt>::min();
     cInt maxY = maxX;
-    for (const CountedEdge& edge : given)
-        if (!(edge.from == edge.to))
-            for (const IntPoint* p : {&edge.from, &edge.to}) {
-                minX = std::min(minX, p->X);
-                maxX = std::max(maxX, p->X);
-                minY = std::min(minY, p->Y);
-                maxY = std::max(maxY, p->Y);
-            }
-    if (minX > maxX)
+    std::uint64_t maxCount = 0;
+    for (const CountedEdge& edge : given) {
+        minX = std::min(minX, std::min(edge.from.X, edge.to.X));
+        maxX = std::max(maxX, std::max(edge.from.X, edge.to.X));
+        minY = std::min(minY, std::min(edge.from.Y, edge.to.Y));
+        maxY = std::max(maxY, std::max(edge.from.Y, edge.to.Y));
+        maxCount = std::max(maxCount, static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(edge.count))));
+    }
+    if (given.empty())
         return {};
     const int xBits = bitWidth(static_cast<std::uint64_t>(maxX) - static_cast<std::uint64_t>(minX));
     const int yBits = bitWidth(static_cast<std::uint64_t>(maxY) - static_cast<std::uint64_t>(minY));
     const int keyBits = 2 * (xBits + yBits);
+    // An edge's count, offset by the largest to make it positive, rides in the word's low bits
+    // (at most 33 of them), so that the sort moves one word per edge.
+    const int countBits = bitWidth(2 * maxCount);
     const auto push = [&edges, &rows](const UnionEdge& merged) {
         if (merged.direction != 0)
             (merged.lo.Y == merged.hi.Y ? rows : edges).push_back(merged);
     };
-    if (keyBits < 64) {
+    if (keyBits + countBits <= 64) {
         const auto place = [](cInt v, cInt min) {
             return static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(min);
         };
-        std::vector<KeyedCount> items;
-        items.reserve(given.size());
+        std::vector<std::uint64_t> words;
+        words.reserve(given.size());
         for (const CountedEdge& edge : given) {
             if (edge.from == edge.to)
                 continue;
             const UnionEdge e = turnedUp(edge);
             const std::uint64_t hi = place(e.hi.Y, minY) << xBits | place(e.hi.X, minX);
             const std::uint64_t lo = place(e.lo.Y, minY) << xBits | place(e.lo.X, minX);
-            items.push_back({lo << (xBits + yBits) | hi, e.direction});
+            const std::uint64_t key = lo << (xBits + yBits) | hi;
+            const std::uint64_t count = static_cast<std::uint64_t>(static_cast<std::int64_t>(e.direction) + maxCount);
+            words.push_back(key << countBits | count);
         }
-        radixSorted(items, keyBits);
+        radixSorted(words, countBits, keyBits);
         const std::uint64_t xMask = (std::uint64_t{1} << xBits) - 1;
         const std::uint64_t pointMask = (std::uint64_t{1} << (xBits + yBits)) - 1;
+        const std::uint64_t countMask = (std::uint64_t{1} << countBits) - 1;
         const auto point = [&](std::uint64_t bits) {
             return IntPoint{static_cast<cInt>(static_cast<std::uint64_t>(minX) + (bits & xMask)),
                             static_cast<cInt>(static_cast<std::uint64_t>(minY) + (bits >> xBits))};
         };
-        for (std::size_t i = 0; i < items.size();) {
-            const std::uint64_t key = items[i].key;
-            int direction = 0;
-            for (; i < items.size() && items[i].key == key; ++i)
-                direction += items[i].count;
-            push({point(key >> (xBits + yBits)), point(key & pointMask), direction});
+        for (std::size_t i = 0; i < words.size();) {
+            const std::uint64_t key = words[i] >> countBits;
+            std::int64_t direction = 0;
+            for (; i < words.size() && words[i] >> countBits == key; ++i)
+                direction += static_cast<std::int64_t>(words[i] & countMask) - static_cast<std::int64_t>(maxCount);
+            push({point(key >> (xBits + yBits)), point(key & pointMask), static_cast<int>(direction)});
         }
         return {true, minX, minY, xBits};
     }
