@@ -121,25 +121,40 @@ template <typename Wide> bool fractionBelow(Wide n, Wide d, Wide m, Wide e)
     return n * e < m * d;
 }
 
-// Sorted ascending, keys of `bits` bits: a layer of fine teeth sorts tens of thousands of cells
-// per layer, and a comparison sort of them cost more than the sweep that found them.
-void radixSort(std::vector<std::uint64_t>& keys, int bits)
+// Words by their bits from `low` up, up to twelve bits at a time; digits that all words share cost
+// no pass, and the order of words alike in those bits is left as it falls.
+void radixSorted(std::vector<std::uint64_t>& words, int low, int bits)
 {
-    constexpr int kDigit = 11;
-    constexpr std::size_t kBuckets = std::size_t(1) << kDigit;
-    std::vector<std::uint64_t> buffer(keys.size());
-    std::vector<std::size_t> start(kBuckets + 1);
-    for (int shift = 0; shift < bits; shift += kDigit) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const std::uint64_t k : keys)
-            ++start[((k >> shift) & (kBuckets - 1)) + 1];
-        if (start[1] == keys.size())
-            continue; // every key has this digit zero
-        for (std::size_t b = 1; b <= kBuckets; ++b)
-            start[b] += start[b - 1];
-        for (const std::uint64_t k : keys)
-            buffer[start[(k >> shift) & (kBuckets - 1)]++] = k;
-        keys.swap(buffer);
+    if (words.size() < 256 || words.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::sort(words.begin(), words.end());
+        return;
+    }
+    if (bits <= 0)
+        return; // alike in every bit that counts
+    const int passes = (bits + 11) / 12;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::size_t digits = std::size_t{1} << digitBits;
+    const auto digit = [low, digitBits, digits](std::uint64_t word, int pass) {
+        return static_cast<std::size_t>(word >> (low + digitBits * pass) & (digits - 1));
+    };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(passes) * digits, 0);
+    for (const std::uint64_t word : words)
+        for (int pass = 0; pass < passes; ++pass)
+            ++counts[static_cast<std::size_t>(pass) * digits + digit(word, pass)];
+    std::vector<std::uint64_t> scratch(words.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t* count = &counts[static_cast<std::size_t>(pass) * digits];
+        if (count[digit(words.front(), pass)] == words.size())
+            continue;
+        std::uint32_t at = 0;
+        for (std::size_t d = 0; d < digits; ++d) {
+            const std::uint32_t n = count[d];
+            count[d] = at;
+            at += n;
+        }
+        for (const std::uint64_t word : words)
+            scratch[count[digit(word, pass)]++] = word;
+        words.swap(scratch);
     }
 }
 
@@ -152,11 +167,11 @@ ClipperLib::cInt floorOf(double v)
     return static_cast<ClipperLib::cInt>(std::floor(v));
 }
 
-int bitWidth(ClipperLib::cInt v)
+int bitWidth(std::uint64_t span)
 {
     int bits = 0;
-    for (; v > 0; v >>= 1)
-        ++bits;
+    for (; bits < 64 && (span >> bits) != 0; ++bits) {
+    }
     return bits;
 }
 
@@ -284,7 +299,7 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
         const auto bySlope = [&less](const Crossing& u, const Crossing& v) { return less(u.dx, u.den, v.dx, v.den); };
         const int xBits = bitWidth(width);
         const int cornerBits = xBits + bitWidth(height);
-        const int indexBits = bitWidth(static_cast<cInt>(spanning.size()));
+        const int indexBits = bitWidth(spanning.size());
         if (cornerBits + indexBits <= 64) {
             std::vector<std::uint64_t> keys(spanning.size());
             for (std::size_t i = 0; i < spanning.size(); ++i) {
@@ -292,7 +307,7 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
                 const auto x = static_cast<std::uint64_t>(c.top / c.den);
                 keys[i] = (static_cast<std::uint64_t>(c.bottom) << xBits | x) << indexBits | i;
             }
-            radixSort(keys, cornerBits + indexBits);
+            radixSorted(keys, 0, cornerBits + indexBits);
             std::vector<Crossing> sorted;
             sorted.reserve(spanning.size());
             const std::uint64_t indexMask = (std::uint64_t(1) << indexBits) - 1;
@@ -408,7 +423,7 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
         std::transform(hot.begin(), hot.end(), keys.begin(), [xBits](const IntPoint& h) {
             return static_cast<std::uint64_t>(h.Y) << xBits | static_cast<std::uint64_t>(h.X);
         });
-        radixSort(keys, xBits + bitWidth(height));
+        radixSorted(keys, 0, xBits + bitWidth(height));
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         const std::uint64_t mask = (std::uint64_t(1) << xBits) - 1;
         hot.resize(keys.size());
@@ -648,49 +663,6 @@ UnionEdge turnedUp(const CountedEdge& edge)
     if (rowBefore(edge.from, edge.to))
         return {edge.from, edge.to, (row ? 1 : -1) * edge.count};
     return {edge.to, edge.from, (row ? -1 : 1) * edge.count};
-}
-
-int bitWidth(std::uint64_t span)
-{
-    int bits = 0;
-    for (; bits < 64 && (span >> bits) != 0; ++bits) {
-    }
-    return bits;
-}
-
-// Words by their bits from `low` up, up to twelve bits at a time; digits that all words share cost
-// no pass, and the order of words alike in those bits is left as it falls.
-void radixSorted(std::vector<std::uint64_t>& words, int low, int bits)
-{
-    if (words.size() < 256 || words.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::sort(words.begin(), words.end());
-        return;
-    }
-    const int passes = (bits + 11) / 12;
-    const int digitBits = (bits + passes - 1) / passes;
-    const std::size_t digits = std::size_t{1} << digitBits;
-    const auto digit = [low, digitBits, digits](std::uint64_t word, int pass) {
-        return static_cast<std::size_t>(word >> (low + digitBits * pass) & (digits - 1));
-    };
-    std::vector<std::uint32_t> counts(static_cast<std::size_t>(passes) * digits, 0);
-    for (const std::uint64_t word : words)
-        for (int pass = 0; pass < passes; ++pass)
-            ++counts[static_cast<std::size_t>(pass) * digits + digit(word, pass)];
-    std::vector<std::uint64_t> scratch(words.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        std::uint32_t* count = &counts[static_cast<std::size_t>(pass) * digits];
-        if (count[digit(words.front(), pass)] == words.size())
-            continue;
-        std::uint32_t at = 0;
-        for (std::size_t d = 0; d < digits; ++d) {
-            const std::uint32_t n = count[d];
-            count[d] = at;
-            at += n;
-        }
-        for (const std::uint64_t word : words)
-            scratch[count[digit(word, pass)]++] = word;
-        words.swap(scratch);
-    }
 }
 
 // Where every corner of a layer packs into one word ordered by row, then x: its offsets from the
