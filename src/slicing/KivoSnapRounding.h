@@ -72,10 +72,11 @@ bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, con
 // lies: two shapes cross inside a band where their order on its lower row is the reverse of that
 // on its upper row, so listing the pairs an insertion by the lower row passes over costs about the
 // band's shapes plus its crossings, never a test of every pair of nearby teeth. The hot cells a
-// shape passes through are then looked up by row, in the rows it spans. Cost: about the shapes'
-// extent in rows times a logarithm, plus the crossings and the cells passed through. The result is
-// the rounded outlines' edges, each shape's once with its count: a union reads no more, and teeth
-// finer than a unit would otherwise hand it the same edge many times.
+// shape passes through are then looked up by row, in the rows it spans (in a bitmap where the
+// outlines' box is small, as a format-one layer's is). Cost: about the shapes' extent in rows
+// times a logarithm, plus the crossings and the cells passed through. The result is the rounded
+// outlines' edges, each shape's once with its count, in no particular order: a union reads no
+// more, and teeth finer than a unit would otherwise hand it the same edge many times.
 std::vector<CountedEdge> snapRounded(const ClipperLib::Paths& paths);
 
 // Whether `paths` (corners on whole units of the lattice) wind around every point off their edges

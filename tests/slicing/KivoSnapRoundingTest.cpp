@@ -179,6 +179,48 @@ TEST(SnapRounding, CrowdedOutlinesRoundAsByDefinition)
     }
 }
 
+// The rounding works from the outlines' lowest corner in 64-bit products, and with a bitmap of
+// hot cells, only where the outlines' box is small enough; elsewhere in 128-bit products and a
+// search of each row's cells. Every way must round alike.
+TEST(SnapRounding, OutlinesFarOutOrSpreadWideRoundAsByDefinition)
+{
+    const auto moved = [](ClipperLib::Paths paths, cInt dx, cInt dy) {
+        for (ClipperLib::Path& path : paths)
+            for (IntPoint& p : path)
+                p = IntPoint(p.X + dx, p.Y + dy);
+        return paths;
+    };
+    const auto withSquareAt = [](ClipperLib::Paths paths, cInt at) {
+        paths.push_back({{at, at}, {at + 3, at}, {at + 3, at + 3}, {at, at + 3}});
+        return paths;
+    };
+    const ClipperLib::Paths gear = {gearInUnits(300, 0.075, 0.3)};
+    // Far enough that x times the heights of two tall edges passes 2^63 between them.
+    const cInt far = 5764319300;
+    const struct
+    {
+        const char* name;
+        ClipperLib::Paths paths;
+    } rows[] = {
+        {"a gear far from the origin", moved(gear, cInt(1) << 40, -(cInt(3) << 38))},
+        {"a gear beside a square 6,000 units away", withSquareAt(gear, 7000)},
+        {"a gear beside a square a million units away", withSquareAt(gear, 1000000)},
+        {"a gear beside a square 5.8 billion units away", withSquareAt(gear, far)},
+        {"tall edges crossing 5.8 billion units from a square",
+         withSquareAt({{{far, 0}, {far + 6, 40001}, {far, 40001}, {far + 6, 0}}}, 0)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(counted(KivoSnapRounding::snapRounded(row.paths)), bySlowDefinition(row.paths)) << row.name;
+
+    // Random outlines on a small grid, ties everywhere, with a square far enough away to take
+    // each of the other ways.
+    QRandomGenerator random(1252);
+    for (int layer = 0; layer < 200; ++layer) {
+        const ClipperLib::Paths paths = withSquareAt(randomOutlines(random, 14), layer % 2 == 0 ? 7000 : 1000000);
+        EXPECT_EQ(counted(KivoSnapRounding::snapRounded(paths)), bySlowDefinition(paths)) << "layer " << layer;
+    }
+}
+
 namespace {
 
 std::vector<KivoSnapRounding::CountedEdge> edgesOf(const ClipperLib::Paths& paths)
@@ -227,4 +269,80 @@ TEST(SnapRounding, UnionSaysItWindsOnceOnlyWhereItDoes)
         EXPECT_TRUE(KivoSnapRounding::windOnceAtMost(united)) << "layer " << layer;
     }
     EXPECT_GT(trusted, 100);
+}
+
+namespace {
+
+std::vector<KivoSnapRounding::CountedEdge> movedBy(std::vector<KivoSnapRounding::CountedEdge> edges, cInt dx, cInt dy)
+{
+    for (auto& e : edges) {
+        e.from = {e.from.X + dx, e.from.Y + dy};
+        e.to = {e.to.X + dx, e.to.Y + dy};
+    }
+    return edges;
+}
+
+ClipperLib::Paths movedBy(ClipperLib::Paths paths, cInt dx, cInt dy)
+{
+    for (ClipperLib::Path& path : paths)
+        for (IntPoint& p : path)
+            p = {p.X + dx, p.Y + dy};
+    return paths;
+}
+
+// The edges of closed paths, each from a corner to the next.
+std::multiset<std::pair<std::pair<cInt, cInt>, std::pair<cInt, cInt>>> directedEdges(const ClipperLib::Paths& paths)
+{
+    std::multiset<std::pair<std::pair<cInt, cInt>, std::pair<cInt, cInt>>> out;
+    for (const ClipperLib::Path& path : paths)
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const IntPoint& to = path[(i + 1) % path.size()];
+            out.insert({{path[i].X, path[i].Y}, {to.X, to.Y}});
+        }
+    return out;
+}
+
+} // namespace
+
+// Far from the origin, or spread over more units than one word packs, the union sorts, sweeps and
+// chains in wider integers; it must come out as it does near the origin: moved whole, path for
+// path, and beside a far copy of itself, with the same edges as the two apart.
+TEST(SnapRounding, UnionComesOutAlikeFarFromTheOrigin)
+{
+    const cInt far = cInt{1} << 56;  // products of positions and denominators pass 64 bits
+    const cInt wide = cInt{1} << 30; // beyond the narrow sweep, within 32-bit keys
+    QRandomGenerator random(1252);
+    for (int layer = 0; layer < 200; ++layer) {
+        const ClipperLib::Paths paths =
+            layer == 0 ? ClipperLib::Paths{gearInUnits(1500, 0.075, 0.3)} : randomOutlines(random, 30);
+        const auto edges = layer % 2 == 0 ? KivoSnapRounding::snapRounded(paths) : edgesOf(paths);
+        bool nearOnce = false;
+        const ClipperLib::Paths near = KivoSnapRounding::unionOfNonCrossing(edges, nearOnce);
+        for (const cInt offset : {wide, far}) {
+            bool movedOnce = !nearOnce;
+            EXPECT_EQ(KivoSnapRounding::unionOfNonCrossing(movedBy(edges, -offset, 3 * offset), movedOnce),
+                      movedBy(near, -offset, 3 * offset))
+                << "layer " << layer << ", moved by " << offset;
+            EXPECT_EQ(movedOnce, nearOnce) << "layer " << layer << ", moved by " << offset;
+
+            auto both = edges;
+            const auto copy = movedBy(edges, offset, -offset);
+            both.insert(both.end(), copy.begin(), copy.end());
+            bool bothOnce = !nearOnce;
+            const ClipperLib::Paths united = KivoSnapRounding::unionOfNonCrossing(both, bothOnce);
+            EXPECT_EQ(bothOnce, nearOnce) << "layer " << layer << ", copied at " << offset;
+            // Contours start where their first corner comes by row, then x, as they do near the origin.
+            EXPECT_TRUE(std::is_sorted(united.begin(), united.end(),
+                                       [](const ClipperLib::Path& u, const ClipperLib::Path& v) {
+                                           return u[0].Y < v[0].Y || (u[0].Y == v[0].Y && u[0].X < v[0].X);
+                                       }))
+                << "layer " << layer << ", copied at " << offset;
+            if (!nearOnce)
+                continue; // chains that break off may take other edges at a corner
+            auto apart = directedEdges(near);
+            const auto copied = directedEdges(movedBy(near, offset, -offset));
+            apart.insert(copied.begin(), copied.end());
+            EXPECT_EQ(directedEdges(united), apart) << "layer " << layer << ", copied at " << offset;
+        }
+    }
 }
