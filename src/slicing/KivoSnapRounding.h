@@ -101,8 +101,9 @@ bool windOnceAtMost(const ClipperLib::Paths& paths);
 // winding along the edge), and the edges between a region wound some number of times, either way,
 // and one wound none are kept, turned so that the region lies on their left. Those edges bound the
 // union exactly: they wind once around it and nowhere else, whichever way they are chained at a
-// shared corner. Cost: a sort of the edges a row crosses per row. Outlines that break the premise
-// come out wrong, and the exact check of the caller finds them. That check sweeps the bands once
+// shared corner. Cost: a sort of the edges (a radix sort where a layer's corners pack into a word),
+// then per row a pass over the edges it crosses, whose order carries on from the row before.
+// Outlines that break the premise come out wrong, and the exact check of the caller finds them. That check sweeps the bands once
 // more, so the union tells it, in `windsOnce`, where its own sweep already shows the premise held:
 // no two edges change order inside any band, every edge has the windings on its sides that it was
 // kept or dropped by in every band it spans, not only its first, and the kept edges chain into
