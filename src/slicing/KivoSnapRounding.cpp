@@ -116,11 +116,6 @@ bool meetsCellAs(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, c
     return low.t < high.t || (low.t == high.t && !low.open && !high.open);
 }
 
-template <typename Wide> bool fractionBelow(Wide n, Wide d, Wide m, Wide e)
-{
-    return n * e < m * d;
-}
-
 // Words by their bits from `low` up, up to twelve bits at a time; digits that all words share cost
 // no pass, and the order of words alike in those bits is left as it falls.
 void radixSorted(std::vector<std::uint64_t>& words, int low, int bits)
@@ -279,7 +274,6 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             cInt y1;
             std::size_t shape;
         };
-        const auto less = [](Wide n, Wide d, Wide m, Wide e) { return fractionBelow<Wide>(n, d, m, e); };
         std::vector<Crossing> spanning;
         std::vector<std::size_t> level; // shapes along a row, by row and then x
         for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -296,7 +290,9 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
         }
         // Waiting shapes keep their upper row in `bottom` until they join: ordered by their upper
         // end, by row and then x, and shapes from one corner by the x they reach on the next row.
-        const auto bySlope = [&less](const Crossing& u, const Crossing& v) { return less(u.dx, u.den, v.dx, v.den); };
+        const auto bySlope = [](const Crossing& u, const Crossing& v) {
+            return fractionLess<Wide>(u.dx, u.den, v.dx, v.den);
+        };
         const int xBits = bitWidth(width);
         const int cornerBits = xBits + bitWidth(height);
         const int indexBits = bitWidth(spanning.size());
@@ -326,9 +322,9 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             std::sort(spanning.begin(), spanning.end(), [&](const Crossing& u, const Crossing& v) {
                 if (u.bottom != v.bottom)
                     return u.bottom < v.bottom;
-                if (less(u.top, u.den, v.top, v.den))
+                if (fractionLess<Wide>(u.top, u.den, v.top, v.den))
                     return true;
-                if (less(v.top, v.den, u.top, u.den))
+                if (fractionLess<Wide>(v.top, v.den, u.top, u.den))
                     return false;
                 return bySlope(u, v);
             });
@@ -374,7 +370,9 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
                 merged.clear();
                 std::merge(active.begin(), active.end(), spanning.begin() + static_cast<std::ptrdiff_t>(next),
                            spanning.begin() + static_cast<std::ptrdiff_t>(joining), std::back_inserter(merged),
-                           [&less](const Crossing& u, const Crossing& v) { return less(u.top, u.den, v.top, v.den); });
+                           [](const Crossing& u, const Crossing& v) {
+                               return fractionLess<Wide>(u.top, u.den, v.top, v.den);
+                           });
                 active.swap(merged);
                 next = joining;
             }
@@ -388,11 +386,12 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             // that lie right of it on the lower: those it crosses inside the band (or meets on the
             // upper row, which the exact test tells apart).
             for (std::size_t i = 1; i < active.size(); ++i) {
-                if (!less(active[i].bottom, active[i].den, active[i - 1].bottom, active[i - 1].den))
+                if (!fractionLess<Wide>(active[i].bottom, active[i].den, active[i - 1].bottom, active[i - 1].den))
                     continue;
                 const Crossing moving = active[i];
                 std::size_t j = i;
-                for (; j > 0 && less(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den); --j) {
+                for (; j > 0 && fractionLess<Wide>(moving.bottom, moving.den, active[j - 1].bottom, active[j - 1].den);
+                     --j) {
                     addCrossing(shapes[active[j - 1].shape], shapes[moving.shape]);
                     active[j] = active[j - 1];
                 }
@@ -401,11 +400,11 @@ std::vector<CountedEdge> snapRoundedAs(const ClipperLib::Paths& paths, const Cli
             // Shapes that pass through one point of the lower row, neither ending there, cross
             // there unless they run along each other.
             for (std::size_t i = 0; i + 1 < active.size(); ++i) {
-                if (less(active[i].bottom, active[i].den, active[i + 1].bottom, active[i + 1].den))
+                if (fractionLess<Wide>(active[i].bottom, active[i].den, active[i + 1].bottom, active[i + 1].den))
                     continue;
                 std::size_t last = i + 1;
                 while (last < active.size()
-                       && !less(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
+                       && !fractionLess<Wide>(active[i].bottom, active[i].den, active[last].bottom, active[last].den))
                     ++last;
                 for (std::size_t u = i; u < last; ++u)
                     for (std::size_t v = u + 1; v < last; ++v)

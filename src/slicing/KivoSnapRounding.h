@@ -12,8 +12,8 @@
 
 namespace KivoSnapRounding {
 
-// n / d against m / e for positive denominators, exactly.
-inline bool fractionLess(__int128 n, __int128 d, __int128 m, __int128 e)
+// n / d against m / e for positive denominators, exactly, where Int holds the products.
+template <typename Int> bool fractionLess(Int n, Int d, Int m, Int e)
 {
     return n * e < m * d;
 }
