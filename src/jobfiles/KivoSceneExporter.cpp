@@ -2,6 +2,7 @@
 
 #include "KivoCollectModelVisitor.h"
 #include "KivoDefaltProgressHandler.h"
+#include "KivoEulerAngles.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
@@ -361,9 +362,7 @@ void KivoSceneExporter::writeTransfrom(KivoModelInstance* instance)
 {
     m_writer->writeStartElement(QStringLiteral("Transform"));
     writeTranslation(instance->getPosition());
-    float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    instance->getAttitude().getEulerAngles(&pitch, &yaw, &roll);
-    writeRotation(QVector3D(pitch, yaw, roll));
+    writeRotation(KivoEulerAngles::fromAttitude(instance->getAttitude()));
     writeScale(instance->getScale());
     m_writer->writeEndElement();
 }

@@ -2,6 +2,7 @@
 
 #include "KivoCreateSupportStrategy.h"
 #include "KivoCreateSupports.h"
+#include "KivoEulerAngles.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoGroup.h"
 #include "KivoModelData.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QMatrix3x3>
 #include <QMatrix4x4>
-#include <QtMath>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -713,36 +713,10 @@ QQuaternion KivoSceneImporter::oldRotation(const QVector3D& angles)
     matrix.rotate(angles.y(), 0.0f, 1.0f, 0.0f);
     matrix.rotate(angles.x(), 1.0f, 0.0f, 0.0f);
     const QQuaternion q = QQuaternion::fromRotationMatrix(matrix.toGenericMatrix<3, 3>()).normalized();
-    // Qt's decomposition, with the arcsine argument held inside [-1, 1]: rounding can push it
-    // just past 1 at a pitch of 90 degrees, where asin gives NaN.
-    float xx = q.x() * q.x(), xy = q.x() * q.y(), xz = q.x() * q.z(), xw = q.x() * q.scalar();
-    float yy = q.y() * q.y(), yz = q.y() * q.z(), yw = q.y() * q.scalar();
-    float zz = q.z() * q.z(), zw = q.z() * q.scalar();
-    const float lengthSquared = xx + yy + zz + q.scalar() * q.scalar();
-    if (!qFuzzyIsNull(lengthSquared - 1.0f) && !qFuzzyIsNull(lengthSquared)) {
-        xx /= lengthSquared;
-        xy /= lengthSquared;
-        xz /= lengthSquared;
-        xw /= lengthSquared;
-        yy /= lengthSquared;
-        yz /= lengthSquared;
-        yw /= lengthSquared;
-        zz /= lengthSquared;
-        zw /= lengthSquared;
-    }
-    const float pitch = std::asin(qBound(-1.0f, -2.0f * (yz - xw), 1.0f));
-    float yaw = 0.0f, roll = 0.0f;
-    if (pitch < float(M_PI_2)) {
-        if (pitch > -float(M_PI_2)) {
-            yaw = std::atan2(2.0f * (xz + yw), 1.0f - 2.0f * (xx + yy));
-            roll = std::atan2(2.0f * (xy + zw), 1.0f - 2.0f * (xx + zz));
-        } else {
-            yaw = -std::atan2(-2.0f * (xy - zw), 1.0f - 2.0f * (yy + zz));
-        }
-    } else {
-        yaw = std::atan2(-2.0f * (xy - zw), 1.0f - 2.0f * (yy + zz));
-    }
-    return QQuaternion::fromEulerAngles(qRadiansToDegrees(pitch), qRadiansToDegrees(yaw), qRadiansToDegrees(roll));
+    // Through the angles of the current convention, with the decomposition the writer uses: Qt's
+    // own turns quarter turns about X (a pitch of 90 degrees) into other attitudes.
+    const QVector3D euler = KivoEulerAngles::fromAttitude(q);
+    return QQuaternion::fromEulerAngles(euler.x(), euler.y(), euler.z());
 }
 
 bool KivoSceneImporter::checkNewVersion(QString& version)

@@ -81,6 +81,34 @@ inline std::vector<Triangle> worldTriangles(const KivoModelInstance& instance)
     return out;
 }
 
+// The distance from p to the nearest point of the triangle (its plane inside it, else its edges).
+inline float distanceToTriangle(const QVector3D& p, const Triangle& t)
+{
+    const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
+    const float area2 = n.length();
+    const QVector3D corners[3] = {t.a, t.b, t.c};
+    if (area2 > 1e-12f) {
+        const QVector3D unit = n / area2;
+        const float plane = QVector3D::dotProduct(p - t.a, unit);
+        const QVector3D q = p - plane * unit;
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i)
+            inside =
+                QVector3D::dotProduct(QVector3D::crossProduct(corners[(i + 1) % 3] - corners[i], q - corners[i]), unit)
+                >= 0.0f;
+        if (inside)
+            return std::fabs(plane);
+    }
+    float edge = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        const QVector3D a = corners[i];
+        const QVector3D ab = corners[(i + 1) % 3] - a;
+        const float f = std::clamp(QVector3D::dotProduct(p - a, ab) / std::max(1e-12f, ab.lengthSquared()), 0.0f, 1.0f);
+        edge = std::min(edge, p.distanceToPoint(a + f * ab));
+    }
+    return edge;
+}
+
 // Möller-Trumbore: does the segment p q pass through the triangle's interior?
 inline bool segmentCrosses(const QVector3D& p, const QVector3D& q, const Triangle& t)
 {

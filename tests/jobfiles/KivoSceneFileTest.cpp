@@ -1,5 +1,6 @@
 // The project file frame: the document layout and value forms, saving through the archive (atomic,
 // cancellable, failing loudly), reading back, and refusing damaged projects.
+#include "KivoAttitudeChecks.h"
 #include "KivoDefaltProgressHandler.h"
 #include "SceneFileTestSupport.h"
 
@@ -17,9 +18,10 @@ namespace Meshes = KivoTest::Meshes;
 
 namespace {
 
+// Within a hundredth of a degree: what a saved attitude must keep.
 bool sameAttitude(const QQuaternion& a, const QQuaternion& b)
 {
-    return std::fabs(std::fabs(QQuaternion::dotProduct(a.normalized(), b.normalized())) - 1.0f) < 1e-5f;
+    return KivoTest::turnBetween(a, b) < 0.01;
 }
 
 } // namespace

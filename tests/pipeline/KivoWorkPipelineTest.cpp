@@ -2,8 +2,10 @@
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
 #include "IKivoPipelinePrompts.h"
 #include "KivoAdvanceSettingModel.h"
+#include "KivoAttitudeChecks.h"
 #include "KivoCreateSupports.h"
 #include "KivoCrossOS.h"
+#include "KivoGenerationCheck.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoMeshFixtures.h"
@@ -18,10 +20,12 @@
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportSettings.h"
+#include "KivoSupportTreeData.h"
 #include "KivoWorkPipeline.h"
 #include "KivoWorkerGate.h"
 #include "MoveCommand.h"
 #include "ReaderFixtures.h"
+#include "RotateCommand.h"
 #include "SliderInfo.h"
 #include "SupportSnapshot.h"
 
@@ -42,6 +46,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -648,6 +653,101 @@ TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
     EXPECT_TRUE(why.contains(QLatin1String("spacing"))) << why.toStdString();
     EXPECT_EQ(changed.count(), told);
     EXPECT_EQ(f.pipeline.supportSettings(), later);
+}
+
+namespace {
+
+// Where the supports of a model touch it: the touch points under the model and the seats on it.
+QVector<QVector3D> touchPoints(const KivoSupportListPtr& supports)
+{
+    QVector<QVector3D> points;
+    if (!supports)
+        return points;
+    for (const QSharedPointer<KivoSupportInstance>& node : *supports) {
+        const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+        if (record
+            && (record->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+                || record->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT))
+            points << record->startPoint;
+    }
+    return points;
+}
+
+// The farthest of the points from the placed model's surface, in millimetres.
+float farthestFromSurface(const QVector<QVector3D>& points, const KivoModelInstance& model)
+{
+    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
+    float farthest = 0.0f;
+    for (const QVector3D& p : points) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& t : triangles)
+            nearest = std::min(nearest, KivoTest::GenerationCheckDetail::distanceToTriangle(p, t));
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+} // namespace
+
+// A model laid on its side by two quarter turns of the rotate panel, given supports, saved and
+// opened again, comes back in the attitude its supports were made for: every touch point still lies
+// on its surface.
+TEST(KivoWorkPipeline, AReopenedProjectHoldsATurnedModelWhereItsSupportsTouchIt)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("bar.stl"));
+    // A bar with three different sides: turned by a quarter turn it fills other space.
+    KivoTest::Meshes::IndexedMesh bar = KivoTest::Meshes::cube(1.0f);
+    for (QVector3D& v : bar.vertices)
+        v *= QVector3D(6, 10, 16);
+    ASSERT_TRUE(writeAsciiStl(file, bar));
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1);
+    KivoModelInstance* model = f.scene.registry.getAllInstances().first();
+    f.scene.registry.selectAllInstances();
+    for (int axis : {0, 1}) {
+        RotateCommand quarter;
+        quarter.axis = axis;
+        quarter.angle = 90.0f;
+        f.scene.registry.updateRotate(quarter);
+    }
+    MoveCommand lift;
+    lift.position = QVector3D(model->getPosition().x(), model->getPosition().y(), 5);
+    f.scene.registry.updateMove(lift);
+    const QQuaternion attitude = model->getAttitude();
+
+    ASSERT_TRUE(f.pipeline.generateSupports());
+    ASSERT_TRUE(f.waitForJob(240000));
+    const QVector<QVector3D> touches = touchPoints(f.scene.supports.getSupportsByInstance(model));
+    ASSERT_GT(touches.size(), 4) << "a bar lifted off the plate stands on supports";
+    ASSERT_LT(farthestFromSurface(touches, *model), 1e-3f) << "the generation touches the model";
+
+    KivoDB::KivoSceneWriteInfo info;
+    info.fileName = folder.filePath(QStringLiteral("bar.kivo"));
+    KivoDB::KivoModelInstanceWithSupports record;
+    record.instance = f.scene.registry.getAllInstanceEntryList().first()->instance;
+    record.sourcePath = file;
+    f.scene.supports.onGetInstanceSupportInfo(model, record.supportContainer, record.supports);
+    info.instances = {record};
+    ASSERT_TRUE(f.pipeline.writeProject(info));
+    ASSERT_TRUE(f.waitForJob());
+    record = {};
+    ASSERT_TRUE(f.pipeline.clearScene());
+    ASSERT_TRUE(f.scene.registry.getAllInstances().isEmpty());
+
+    ASSERT_TRUE(f.pipeline.loadProject(info.fileName));
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1);
+    KivoModelInstance* reopened = f.scene.registry.getAllInstances().first();
+    const QVector<QVector3D> reopenedTouches = touchPoints(f.scene.supports.getSupportsByInstance(reopened));
+    EXPECT_EQ(reopenedTouches.size(), touches.size()) << "every support came back";
+    EXPECT_LT(KivoTest::turnBetween(reopened->getAttitude(), attitude), 0.01) << "the model came back in its attitude";
+    EXPECT_LT(farthestFromSurface(reopenedTouches, *reopened), 1e-2f)
+        << "every touch point lies on the reopened model's surface (mm)";
+    for (const QString& question : f.prompts.asked)
+        EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << question.toStdString();
 }
 
 namespace {

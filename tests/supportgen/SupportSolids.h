@@ -72,41 +72,13 @@ public:
         for (size_t k = 0; k < m_triangles.size(); ++k) {
             // A triangle's bounding sphere farther than the best so far holds nothing nearer.
             if (p.distanceToPoint(m_spheres[k].centre) - m_spheres[k].radius < best)
-                best = std::min(best, pointTriangleDistance(p, m_triangles[k]));
+                best = std::min(best, KivoTest::GenerationCheckDetail::distanceToTriangle(p, m_triangles[k]));
         }
         return best;
     }
 
 private:
     typedef KivoTest::GenerationCheckDetail::Triangle Triangle;
-
-    static float pointTriangleDistance(const QVector3D& p, const Triangle& t)
-    {
-        const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
-        const float area2 = n.length();
-        const QVector3D corners[3] = {t.a, t.b, t.c};
-        if (area2 > 1e-12f) {
-            const QVector3D unit = n / area2;
-            const float plane = QVector3D::dotProduct(p - t.a, unit);
-            const QVector3D q = p - plane * unit;
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i)
-                inside = QVector3D::dotProduct(
-                             QVector3D::crossProduct(corners[(i + 1) % 3] - corners[i], q - corners[i]), unit)
-                    >= 0.0f;
-            if (inside)
-                return std::fabs(plane);
-        }
-        float edge = std::numeric_limits<float>::max();
-        for (int i = 0; i < 3; ++i) {
-            const QVector3D a = corners[i];
-            const QVector3D ab = corners[(i + 1) % 3] - a;
-            const float f =
-                std::clamp(QVector3D::dotProduct(p - a, ab) / std::max(1e-12f, ab.lengthSquared()), 0.0f, 1.0f);
-            edge = std::min(edge, p.distanceToPoint(a + f * ab));
-        }
-        return edge;
-    }
 
     // The triangles binned by their shadow on the plane across one axis, to count where the line
     // through a point along that axis crosses them.
