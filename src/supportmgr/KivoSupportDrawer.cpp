@@ -393,6 +393,30 @@ bool KivoSupportDrawer::standsForTheSameModel(const KivoSupportInstance* target,
     return target && (!target->instance() || target->instance() == model);
 }
 
+KivoModelInstance* KivoSupportDrawer::supportDrawingModel() const
+{
+    const DrawNode start = m_pDragStartSupportData ? m_pDragStartSupportData->supportInstance() : DrawNode();
+    if (start)
+        return start->instance();
+    const DrawNode first = m_pSupportDragSupports ? m_pSupportDragSupports->value(0) : DrawNode();
+    return first ? first->instance() : nullptr;
+}
+
+bool KivoSupportDrawer::foreignToSupportDrawing(const KivoModelInstance* model) const
+{
+    // A strut or a seat on another model would stay behind when either model moves, and a save
+    // writes each model's supports apart, so the link could not come back.
+    const KivoModelInstance* const own = supportDrawingModel();
+    return own && model && model != own;
+}
+
+void KivoSupportDrawer::passByForeignRelease()
+{
+    restoreDroppedLowerEnd();
+    dropTemporarySupport();
+    notifySupportChanged();
+}
+
 void KivoSupportDrawer::restoreDroppedLowerEnd()
 {
     const DroppedLowerEnd dropped = m_droppedLowerEnd;
@@ -488,7 +512,10 @@ KivoSupportDrawer::DrawRec KivoSupportDrawer::stepDrawingFromSupport(KivoSupport
         return {};
     const DrawNode movingNode = moving->supportInstance();
     owner = movingNode ? movingNode->instance() : nullptr;
-    KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
+    // Another model's support is looked through: the drawing follows what lies behind it.
+    KivoSupportInstance* const target =
+        support && !KivoSupportLists::holds(list, support) && !foreignToSupportDrawing(support->instance()) ? support
+                                                                                                            : nullptr;
     m_pMagneticSupportInstance = target;
     const DrawRec r = target ? target->treeRelation() : DrawRec();
     if (!r || r == m_pDragStartSupportData)
@@ -583,8 +610,16 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
         return;
 
     KivoModelInstance* owner = nullptr;
-    const DrawRec moving = stepDrawingFromSupport(support, supportPoint, model, true, little, owner);
-    if (!moving)
+    const bool foreign = foreignToSupportDrawing(model);
+    if (foreign && (!support || foreignToSupportDrawing(support->instance()))) {
+        // Another model's face, with none of the drawing's own supports in front of it: nothing
+        // moves, and the release there finds no target.
+        m_pMagneticSupportInstance = nullptr;
+        return;
+    }
+    const DrawRec moving =
+        stepDrawingFromSupport(support, supportPoint, foreign ? nullptr : model, !foreign, little, owner);
+    if (!moving || foreign)
         return;
     if (little) {
         drawRefitLittleTo(*moving, point, model, true);

@@ -102,6 +102,14 @@ private:
     // Another model's support moves, is saved, removed and copied with that model, not with the
     // drawing, which would then stand on nothing.
     static bool standsForTheSameModel(const KivoSupportInstance* target, const KivoModelInstance* model);
+    // A drawing from a support stands for the model of the support it began on, which a landing
+    // or a connection may have given it since the press; none for a support of no model.
+    KivoModelInstance* supportDrawingModel() const;
+    // A part of `model` is another model's than the drawing from a support stands for: the
+    // drawing passes it by, as a drawing from a model does.
+    bool foreignToSupportDrawing(const KivoModelInstance* model) const;
+    // A drawing from a support released over another model: it ends as Escape ends it.
+    void passByForeignRelease();
     // Escape: the lower end a move took off after the last landing comes back.
     void restoreDroppedLowerEnd();
     // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.

@@ -284,7 +284,7 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
             && standsForTheSameModel(m_pMagneticSupportInstance, m_modelDragSupports.firstKey())
             && (little || target->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
     else if (target && m_pSupportDragSupports)
-        aimed = target != m_pDragStartSupportData;
+        aimed = target != m_pDragStartSupportData && !foreignToSupportDrawing(m_pMagneticSupportInstance->instance());
     if (aimed) {
         onDragingEnd_GenSup_onSupport(m_pMagneticSupportInstance, QVector3D());
         return;
@@ -314,6 +314,10 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
     if (m_pTrayDragSupports) {
         push(new CustomDragDettachModelCommand(&front(), m_pTrayDragSupports));
         clearDrawnHolders();
+        return;
+    }
+    if (m_pSupportDragSupports && foreignToSupportDrawing(model)) {
+        passByForeignRelease();
         return;
     }
     if (m_pSupportDragSupports && little) {
@@ -381,6 +385,11 @@ void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVec
     if (m_modelDragSupports.isEmpty()) {
         if (m_pTrayDragSupports) {
             push(new CustomDragDettachModelCommand(&front(), m_pTrayDragSupports));
+        } else if (m_pSupportDragSupports && target && foreignToSupportDrawing(target->instance())) {
+            // The moves look through another model's support; a target named some other way
+            // is refused all the same.
+            passByForeignRelease();
+            return;
         } else if (m_pSupportDragSupports && !target) {
             const KivoSupportList nodes = *m_pSupportDragSupports;
             for (const DrawNode& node : nodes) {

@@ -405,8 +405,9 @@ void KivoSupportGeometry::captureHeadLength(SupportSizeSnapshot& into, const QSh
     const bool top = head->type == KivoSupportTreeData::SUPPORT_DATA_HEAD;
     const QSharedPointer<KivoSupportTreeData> joint = top ? head->nextSupport() : head->presSupports.value(0);
     into.capture(joint);
+    // The body's new span takes every branch standing on it along, and theirs in turn.
     if (joint)
-        into.capture(top ? joint->nextSupport() : joint->presSupports.value(0));
+        captureBodyRadius(into, top ? joint->nextSupport() : joint->presSupports.value(0));
 }
 
 void KivoSupportGeometry::captureBodyRadius(SupportSizeSnapshot& into,

@@ -118,6 +118,21 @@ inline QVector<Record> loneSupportRecords(float x, float y, float top = 10.0f)
     return {touch, head, jointRecord, body, foot};
 }
 
+// The lone support at (x, y) with its top at `top`, its body ending at `end` on `stem`'s body
+// instead of on a foot: a branch merged into the stem.
+inline QVector<Record> branchRecords(const Record& stem, float x, float y, float top, const QVector3D& end)
+{
+    QVector<Record> records = loneSupportRecords(x, y, top);
+    records.removeLast();
+    const Record body = records[3];
+    body->nextSupportLink.clear();
+    body->endPoint = end;
+    body->direction = (body->endPoint - body->startPoint).normalized();
+    body->length = body->startPoint.distanceToPoint(body->endPoint);
+    link(body, stem);
+    return records;
+}
+
 // A support that ends on the model, built as the drawing and click-to-add build one: the top end
 // as the lone support, the body ending in a lower joint, head and touch point that rest on the
 // model below. The lower head runs from its touch point (start) up to its joint (end) and points

@@ -202,94 +202,23 @@ TEST_F(SupportDrawEdgeTest, LittleSupports)
     for (const auto& n : *list)
         EXPECT_FALSE(h.container->containsNode(n.data()));
 
-    // Drawn from a support onto a support of another model: that model wins.
+    // Drawn from a support over a support of another model: looked through, the little support
+    // follows the face behind and stays with its own model.
     auto others = loneSupportRecords(30, 0);
     h.add(&other, others);
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
     list = h.manager.getSupportDragSupports();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, drawnNode(others[3]).data(),
                                        QVector3D(30, 0, 6));
-    h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D());
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr) << "no target";
+    EXPECT_EQ(typed(list, T::SUPPORT_DATA_LITTLE)->endPoint, QVector3D(2, 0, 3)) << "on the face behind";
+    h.manager.onDragingEnd_GenSup_OnModel(&model);
     ASSERT_EQ(h.stack.count(), 2);
     EXPECT_EQ(commandKind(h.stack.command(1)), "little");
     for (const auto& n : *list) {
-        EXPECT_EQ(n->instance(), &other);
-        EXPECT_TRUE(h.manager.getAllSupports().value(&other)->contains(n));
-    }
-    h.stack.undo();
-    for (const auto& n : *list)
-        EXPECT_FALSE(h.manager.getAllSupports().value(&other)->contains(n));
-    h.stack.redo();
-    for (const auto& n : *list)
-        EXPECT_TRUE(h.manager.getAllSupports().value(&other)->contains(n)) << "redo keeps the model it chose";
-}
-
-TEST_F(SupportDrawEdgeTest, ATargetOfNoModelIsAdoptedWithItsFoot)
-{
-    h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
-    const KivoSupportListPtr free = h.manager.getTrayDragSupports();
-    h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
-    ASSERT_EQ(h.manager.getDetachedSupports()->size(), 2);
-    const Record freeBody = free->at(0)->treeRelation();
-
-    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
-    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, nullptr, QVector3D());
-    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, free->at(0).data(),
-                                       freeBody->startPoint + QVector3D(0, 0, -1));
-    for (const auto& n : *free) {
         EXPECT_EQ(n->instance(), &model);
-        EXPECT_TRUE(listed()->contains(n));
-        EXPECT_TRUE(h.manager.getSupportGroups().value(&model)->containsNode(n.data()));
-        EXPECT_FALSE(h.container->containsNode(n.data()));
+        EXPECT_FALSE(h.manager.getAllSupports().value(&other)->contains(n));
     }
-    EXPECT_TRUE(h.manager.getDetachedSupports()->isEmpty()) << "no longer a support of no model";
-    EXPECT_FALSE(typed(drawnList(), T::SUPPORT_DATA_MODEL_TOUCH_POINT)) << "the lower end dropped before the snap";
-    h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D());
-    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
-}
-
-TEST_F(SupportDrawEdgeTest, EscapeAndReleases)
-{
-    // Escape before any landing: the temporary support goes, nothing is pushed.
-    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
-    const int children = 4 + 1; // the drawn nodes and the model's group
-    EXPECT_EQ(h.container->getNumChildren(), children);
-    h.manager.onCancelDragingGenerateSupport();
-    EXPECT_FALSE(h.manager.isGeneratingSupportByMouse());
-    EXPECT_EQ(h.container->getNumChildren(), 1);
-    EXPECT_TRUE(h.manager.getModelDragSupports().isEmpty());
-
-    // Escape after a landing keeps what the command placed, and the command.
-    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
-    const KivoSupportListPtr list = drawnList();
-    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, nullptr, QVector3D());
-    h.manager.onCancelDragingGenerateSupport();
-    EXPECT_EQ(h.stack.count(), 1);
-    for (const auto& n : *list)
-        EXPECT_TRUE(listed()->contains(n));
-    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
-    // After Escape the moves and releases find nothing to do.
-    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(3, 0, 3), kUpward, nullptr, QVector3D());
-    h.manager.onDragingEnd_GenSup_OnModel(&model);
-    EXPECT_EQ(h.stack.count(), 1);
-
-    // A release without movement drops the temporary support but keeps the flag.
-    h.manager.onDragingStart_GenSup_fromTray(QVector3D(5, 5, 0), nullptr);
-    h.manager.onEndNoDragMouse();
-    EXPECT_TRUE(h.manager.isGeneratingSupportByMouse());
-    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
-    h.manager.onDragingStart_Select_fromTray();
-    EXPECT_FALSE(h.manager.isGeneratingSupportByMouse());
-
-    // A release over another model than the start model discards the drawing.
-    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
-    const KivoSupportListPtr discarded = drawnList();
-    h.manager.onDraging_GenSup_OnModel(&other, QVector3D(2, 0, 3), kUpward, nullptr, QVector3D());
-    EXPECT_EQ(h.stack.count(), 1) << "moves over another model change nothing";
-    h.manager.onDragingEnd_GenSup_OnModel(&other);
-    EXPECT_TRUE(h.manager.getModelDragSupports().isEmpty());
-    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
-    EXPECT_EQ(h.stack.count(), 1);
 }
 
 TEST_F(SupportDrawEdgeTest, TargetsOfOtherModelsOwnNodesAndEmptySpace)
@@ -324,26 +253,20 @@ TEST_F(SupportDrawEdgeTest, TargetsOfOtherModelsOwnNodesAndEmptySpace)
     for (const auto& n : *list)
         EXPECT_FALSE(listed()->contains(n)) << "discarded";
 
-    // A strut drawn between supports of two models joins the start model.
+    // A drawing from a support over another model's support makes no strut to it: the support is
+    // looked through (the face behind lies too close below the start for a landing), and the
+    // release with no target leaves nothing behind.
     h.stack.clear();
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
-    const KivoSupportListPtr strut = h.manager.getSupportDragSupports();
+    const KivoSupportListPtr drawn = h.manager.getSupportDragSupports();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, otherBody, QVector3D(30, 0, 6));
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr);
     h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D());
-    ASSERT_EQ(h.stack.count(), 1);
-    EXPECT_EQ(commandKind(h.stack.command(0)), "connection");
-    const Record c = strut->at(0)->treeRelation();
-    EXPECT_EQ(c->type, T::SUPPORT_DATA_CONNECTION);
-    EXPECT_TRUE(target[3]->connections.contains(c) && others[3]->connections.contains(c));
-    EXPECT_TRUE(listed()->contains(strut->at(0)));
+    EXPECT_EQ(h.stack.count(), 0);
+    EXPECT_TRUE(others[3]->connections.isEmpty() && target[3]->connections.isEmpty()) << "no strut";
+    for (const auto& n : *drawn)
+        EXPECT_FALSE(listed()->contains(n) || h.container->containsNode(n.data()));
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
-    h.stack.undo();
-    EXPECT_FALSE(listed()->contains(strut->at(0)));
-    EXPECT_TRUE(target[3]->connections.isEmpty() && c->connectedSupports.isEmpty());
-    h.stack.redo();
-    EXPECT_TRUE(listed()->contains(strut->at(0)));
-    EXPECT_EQ(target[3]->connections.count(c), 1) << "one link each after redo";
-    EXPECT_EQ(c->connectedSupports.size(), 2);
 }
 
 TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoModel)

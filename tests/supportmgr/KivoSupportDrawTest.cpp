@@ -423,14 +423,15 @@ const Gesture kGestures[] = {
      {"attach"},
      2,
      0},
+    // Another model's face is passed by: a seat there would stay behind when either model moves.
     {"support_overOtherModel",
      [](G* t) {
          t->fromSupport();
          t->overOtherModel();
          t->releaseOtherModel();
      },
-     {"attach"},
-     4,
+     {},
+     0,
      0},
     {"support_offPlate",
      [](G* t) {

@@ -93,6 +93,15 @@ Record sizeTree(SizeUndo* t)
     return a[0];
 }
 
+// Branch C ends on the body of stem A at z 5: an edit of A that moves A's body takes C's end
+// along, and undo must put C back too.
+Record sizeStemOnPlate(SizeUndo* t)
+{
+    auto a = loneSupportRecords(0, 0);
+    t->h.add(&t->model, a + branchRecords(a[3], 3, 0, 12, QVector3D(0, 0, 5)));
+    return a[0];
+}
+
 void sizeBodyRadius(SizeUndo* t)
 {
     t->h.manager.editSupportBodyRadiusChanging(1.6f);
@@ -128,9 +137,39 @@ const SizeEdit kSizeEdits[] = {
     {"touchSizeOnASupportEndingOnTheModel", sizeSupportOnModel, sizeTouch},
     {"headLengthOnASupportEndingOnTheModel", sizeSupportOnModel, sizeHeadLength},
     {"ratioOnASupportEndingOnTheModel", sizeSupportOnModel, sizeRatio},
+    {"headLengthOfAStem", sizeStemOnPlate, sizeHeadLength},
+    {"bodyRadiusOfAStem", sizeStemOnPlate, sizeBodyRadius},
+    {"touchSizeOfAStem", sizeStemOnPlate, sizeTouch},
+    {"ratioOfAStem", sizeStemOnPlate, sizeRatio},
 };
 
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Edits, SupportSizeUndoTest, ::testing::ValuesIn(kSizeEdits),
                          [](const ::testing::TestParamInfo<SizeEdit>& info) { return std::string(info.param.name); });
+
+// Eight head-length entries on a stem, each undone: the branch standing on it ends where it
+// ended before, every time, rather than creeping up the stem.
+TEST_F(SupportSizeUndoTest, EditAndUndoCyclesLeaveTheBranchOnTheStemWhereItStood)
+{
+    const Record top = sizeStemOnPlate(this);
+    const Record stem = top->nextSupport()->nextSupport()->nextSupport();
+    ASSERT_TRUE(stem && stem->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
+    const Record c = stem->presSupports.size() > 1 ? stem->presSupports.last() : Record();
+    ASSERT_TRUE(c && c->type == KivoSupportTreeData::SUPPORT_DATA_BODY) << "C stands on A's body";
+    h.manager.onSelectedSupport(top->supportInstance().data());
+    h.stack.clear();
+    const QStringList before = SupportSnapshot::exact(h.manager);
+    const QString start = SupportSnapshot::point(QVector3D(0, 0, 5));
+    const float lengths[] = {1.0f, 1.5f, 2.5f};
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        const float length = lengths[cycle % 3];
+        h.params.p->setSupportHeadLength(length, false);
+        h.manager.editSupportHeadLengthChanging(length);
+        EXPECT_NE(SupportSnapshot::point(c->endPoint), start) << "cycle " << cycle << ": the edit moves C's end";
+        h.stack.undo();
+        EXPECT_EQ(SupportSnapshot::point(c->endPoint).toStdString(), start.toStdString())
+            << "cycle " << cycle << ": undo puts it back";
+    }
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(h.manager)), "");
+}

@@ -145,13 +145,7 @@ public:
         // body, a strut between the first two, a fourth support, and one of no model.
         QVector<Record> a = loneSupportRecords(0, 0);
         QVector<Record> b = modelSupportRecords(6, 0);
-        QVector<Record> c = loneSupportRecords(3, 0, 12);
-        c.removeLast();
-        c[3]->nextSupportLink.clear();
-        c[3]->endPoint = QVector3D(0, 0, 5);
-        c[3]->direction = (c[3]->endPoint - c[3]->startPoint).normalized();
-        c[3]->length = c[3]->startPoint.distanceToPoint(c[3]->endPoint);
-        link(c[3], a[3]);
+        QVector<Record> c = branchRecords(a[3], 3, 0, 12, QVector3D(0, 0, 5));
         QVector<Record> d = loneSupportRecords(12, 0);
         const Record strut = connect(a[3], b[3]);
         s.add(a + b + c + d + QVector<Record>{strut});
@@ -208,28 +202,77 @@ public:
     void bodyRadius(const QString& name, float radius)
     {
         select(name);
-        s.manager.editSupportBodyRadiusChanging(radius * 0.5f);
-        s.manager.editSupportBodyRadiusChanging(radius);
-        s.params.p->setSupportBodyRadius(radius, false);
-        s.manager.endEditSupportBodyRadius();
+        sizeEdit(0, radius);
     }
     void touchSize(const QString& name, float radius, float panelRatio)
     {
         select(name);
         s.params.p->setCurrentTouchHeadRate(panelRatio, false);
-        s.params.p->setSupportTouchPointRadius(radius, false);
-        s.manager.editTouchPointSizeChanging(radius);
+        sizeEdit(1, radius);
     }
     void headLength(const QString& name, float length)
     {
         select(name);
-        s.params.p->setSupportHeadLength(length, false);
-        s.manager.editSupportHeadLengthChanging(length);
+        sizeEdit(2, length);
     }
     void ratio(const QString& name, float value)
     {
         select(name);
-        s.manager.editSupportTouchAndHeadRate(0.5f, value);
+        sizeEdit(3, value);
+    }
+    // One entry of a size field of the edit panel on the selection: body radius, touch radius,
+    // head length or touch-to-head ratio.
+    void sizeEdit(int field, float value)
+    {
+        switch (field) {
+        case 0:
+            s.manager.editSupportBodyRadiusChanging(value * 0.5f);
+            s.manager.editSupportBodyRadiusChanging(value);
+            s.params.p->setSupportBodyRadius(value, false);
+            s.manager.endEditSupportBodyRadius();
+            break;
+        case 1:
+            s.params.p->setSupportTouchPointRadius(value, false);
+            s.manager.editTouchPointSizeChanging(value);
+            break;
+        case 2:
+            s.params.p->setSupportHeadLength(value, false);
+            s.manager.editSupportHeadLengthChanging(value);
+            break;
+        default:
+            s.manager.editSupportTouchAndHeadRate(0.5f, value);
+            break;
+        }
+    }
+    // Another support's body ends on this one's body.
+    bool isStem(const QString& name) const
+    {
+        const Record body = bodyOf(name);
+        if (!listed(body))
+            return false;
+        for (const Record& up : body->presSupports) {
+            if (up && up->type == T::SUPPORT_DATA_BODY && listed(up))
+                return true;
+        }
+        return false;
+    }
+    // A size edit of a support others stand on, its undo and its redo, each against the exact
+    // scene: the branches the edit moves along come back with the stem.
+    void stemSizeEdit(const QString& name, int field, float value)
+    {
+        select(name);
+        const QStringList before = SupportSnapshot::exact(s.manager);
+        const int steps = s.stack.index();
+        sizeEdit(field, value);
+        const QStringList after = SupportSnapshot::exact(s.manager);
+        if (s.stack.index() == steps)
+            return; // no step: nothing to undo
+        s.stack.undo();
+        EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "")
+            << "undo of the size edit " << field << " of " << name.toStdString();
+        s.stack.redo();
+        EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "")
+            << "redo of the size edit " << field << " of " << name.toStdString();
     }
     void clickAdd(const QString& name, float x, float y, const QString& strutTo = QString())
     {
@@ -596,6 +639,18 @@ const Sequence kSequences[] = {
       {"turn back further", [](SequenceCase* t) { t->turnModel(-45); }},
       {"D's foot", [](SequenceCase* t) { t->footDrag("D"); }},
       {"move back", [](SequenceCase* t) { t->moveModel(-2); }}}},
+    // A stands under branch C: every size field on A, undone and redone at once, then again
+    // after a move and a turn of the model.
+    {"stemSizeEdits",
+     {{"head length of A", [](SequenceCase* t) { t->stemSizeEdit("A", 2, 1.0f); }},
+      {"body radius of A", [](SequenceCase* t) { t->stemSizeEdit("A", 0, 1.3f); }},
+      {"touch size of A", [](SequenceCase* t) { t->stemSizeEdit("A", 1, 0.45f); }},
+      {"ratio of A", [](SequenceCase* t) { t->stemSizeEdit("A", 3, 0.7f); }},
+      {"head length of A again", [](SequenceCase* t) { t->stemSizeEdit("A", 2, 2.5f); }},
+      {"move the model", [](SequenceCase* t) { t->moveModel(3); }},
+      {"turn the model", [](SequenceCase* t) { t->turnModel(20); }},
+      {"head length of A after the turn", [](SequenceCase* t) { t->stemSizeEdit("A", 2, 1.5f); }},
+      {"body radius of C", [](SequenceCase* t) { t->stemSizeEdit("C", 0, 0.9f); }}}},
     {"drawings",
      {{"from the model onto the model", [](SequenceCase* t) { t->drawFromModel(-3, true); }},
       {"from the model onto the plate", [](SequenceCase* t) { t->drawFromModel(8, false); }},
@@ -703,6 +758,13 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
     case 14:
         return {"draw onto a support",
                 on(bodyListed, [x](Test* t, const QString& n) { t->snapOnto(t->bodyOf(n), x - 40.0f); })};
+    case 15:
+        return {"size edit of a stem",
+                on([](Test* t, const QString& n) { return t->isStem(n); },
+                   [choice](Test* t, const QString& n) {
+                       const float values[] = {1.2f, 0.4f, 1.0f + 0.5f * float(choice % 4), 0.6f};
+                       t->stemSizeEdit(n, choice % 4, values[choice % 4]);
+                   })};
     default:
         if (style == EditStyle::Advanced)
             return {"draw from the model", [x, choice](Test* t) { t->drawFromModel(x - 30.0f, choice % 2 == 0); }};
@@ -713,13 +775,15 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
     }
 }
 
-// Fourteen random steps from the seed.
-SequenceRun randomRun(const std::string& prefix, EditStyle style, unsigned seed)
+// Fourteen random steps from the seed; with `stems`, every other one a size edit of a support
+// others stand on, undone and redone at once.
+SequenceRun randomRun(const std::string& prefix, EditStyle style, unsigned seed, bool stems = false)
 {
     std::mt19937 random(seed);
-    SequenceRun run{prefix + "random" + std::to_string(seed), style, {}};
+    SequenceRun run{prefix + (stems ? "stems" : "random") + std::to_string(seed), style, {}};
     for (int i = 0; i < 14; ++i) {
-        const int kind = int(random() % 14);
+        const int drawn = int(random() % 14);
+        const int kind = stems && i % 2 ? 15 : drawn;
         const int choice = int(random() % 97);
         NamedStep step = randomStep(kind, choice, style);
         step.name = QStringLiteral("%1: %2 (%3)").arg(i).arg(step.name).arg(choice);
@@ -744,6 +808,9 @@ std::vector<SequenceRun> sequenceRuns()
         }
         for (unsigned seed = 1; seed <= 24; ++seed)
             runs.push_back(randomRun(prefix, style, seed));
+        // Size edits of supports others stand on among the other steps, each undone and redone.
+        for (unsigned seed = 1; seed <= 16; ++seed)
+            runs.push_back(randomRun(prefix, style, seed, true));
     }
     // Further seeded Advanced runs: a model's supports all deleted one by one before a drawing
     // shows up only in a few hundred sequences.

@@ -14,6 +14,7 @@
 #include "KivoSceneWriteInfo.h"
 #include "KivoSupportLists.h"
 #include "SupportManagerFixtures.h"
+#include "SupportSceneChecks.h"
 #include "SupportSnapshot.h"
 
 #include <QBuffer>
@@ -23,83 +24,7 @@
 namespace SupportSceneTest {
 
 using namespace SupportManagerTest;
-
-// The nodes listed anywhere in the scene.
-inline QSet<const KivoSupportInstance*> listedNodes(const KivoSupportManager& m)
-{
-    QSet<const KivoSupportInstance*> out;
-    for (const auto& list : m.getAllSupports()) {
-        if (list) {
-            for (const auto& n : *list)
-                out.insert(n.data());
-        }
-    }
-    for (const auto& n : *m.getDetachedSupports())
-        out.insert(n.data());
-    return out;
-}
-
-// Every chain from a touch point runs through listed parts down to the plate (a foot) or the model
-// (a seat); a chain ending anywhere else stands on nothing, in the scene and in the saved project.
-inline QString chainFaults(const KivoSupportManager& m)
-{
-    const QSet<const KivoSupportInstance*> listed = listedNodes(m);
-    QStringList faults;
-    for (const KivoSupportInstance* node : listed) {
-        const Record top = node ? node->treeRelation() : Record();
-        if (!top || top->type != KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT)
-            continue;
-        Record at = top;
-        for (int guard = 0; at->nextSupport() && guard < 64; ++guard) {
-            at = at->nextSupport();
-            if (!at->supportInstance() || !listed.contains(at->supportInstance().data())) {
-                faults
-                    << QStringLiteral("chain from a touch point runs into an unlisted part of type %1").arg(at->type);
-                break;
-            }
-        }
-        if (at->type != KivoSupportTreeData::SUPPORT_DATA_FOOT
-            && at->type != KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT)
-            faults << QStringLiteral("chain from a touch point ends on type %1").arg(at->type);
-    }
-    faults.sort();
-    return faults.join("; ");
-}
-
-// A support stands on parts of its own model or of none: a link into another model's list is
-// left behind by a move of either model, lost by a save and dangles once that model is removed.
-inline QString crossModelFaults(const KivoSupportManager& m)
-{
-    const KivoSupportListMap lists = m.getAllSupports();
-    QStringList faults;
-    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
-        if (!it.value())
-            continue;
-        QSet<const KivoSupportInstance*> own;
-        for (const auto& n : *it.value())
-            own.insert(n.data());
-        for (const auto& n : *it.value()) {
-            const Record r = n ? n->treeRelation() : Record();
-            if (!r)
-                continue;
-            QVector<Record> linked = r->presSupports;
-            linked << r->nextSupport();
-            for (const Record& other : linked) {
-                const auto node = other ? other->supportInstance() : QSharedPointer<KivoSupportInstance>();
-                if (!node || own.contains(node.data()))
-                    continue;
-                for (auto ot = lists.cbegin(); ot != lists.cend(); ++ot) {
-                    if (ot.key() != it.key() && KivoSupportLists::holds(ot.value(), node.data()))
-                        faults << QStringLiteral("a part of type %1 linked to another model's part of type %2")
-                                      .arg(r->type)
-                                      .arg(other->type);
-                }
-            }
-        }
-    }
-    faults.sort();
-    return faults.join("; ");
-}
+using namespace SupportSceneChecks;
 
 // One save and one open of the scene's supports, in memory.
 struct FileRoundTrip
