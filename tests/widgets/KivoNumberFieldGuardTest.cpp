@@ -243,3 +243,44 @@ TEST(KivoNumberFieldGuard, NoFieldIsJudgedWhileItOrItsOwnerIsDestroyed)
         }
     }
 }
+
+// Keys whose text is full width (an input method that sends keys rather than commits) are read
+// as the ASCII ones, in the field the user is in, and the entry is taken whole when it ends.
+TEST(KivoNumberFieldGuard, FullWidthKeysAreTheAsciiOnes)
+{
+    const ScopedNumberLocale english(QStringLiteral("en_US"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* whole = new QSpinBox;
+    whole->setRange(1, 99);
+    auto* decimal = new KivoDoubleSpinBox;
+    decimal->setRange(-100, 100);
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
+    list->setValidator(new QIntValidator(1, 15, list));
+    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
+        layout->addWidget(field);
+    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
+    KivoNumberFieldGuard::forRange(decimal);
+    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
+                             [list] { return list->itemText(list->currentIndex()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto typeWide = [](QWidget* field, const QString& text) {
+        QWidget* target = selectAll(field);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+    typeWide(whole, QStringLiteral("１２"));
+    EXPECT_EQ(whole->value(), 12);
+    typeWide(decimal, QStringLiteral("３．５"));
+    EXPECT_DOUBLE_EQ(decimal->value(), 3.5);
+    typeWide(decimal, QStringLiteral("４，５"));
+    EXPECT_DOUBLE_EQ(decimal->value(), 3.5) << "the full-width comma is the group separator here";
+    typeWide(list, QStringLiteral("１２"));
+    EXPECT_EQ(list->lineEdit()->text(), QStringLiteral("12"));
+}
