@@ -4,13 +4,17 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolTip>
 #include <QValidator>
+
+#include <typeinfo>
 
 namespace {
 
@@ -28,6 +32,22 @@ bool typesText(const QKeyEvent* key)
 bool isStepKey(int key)
 {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+// The events the guard acts on; every other one passes without a look.
+bool judged(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::ToolTip:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -163,6 +183,44 @@ void KivoNumberFieldGuard::showRule()
 void KivoNumberFieldGuard::watch(QWidget* entry)
 {
     entry->installEventFilter(this);
+    holdLineage(false);
+}
+
+void KivoNumberFieldGuard::holdLineage(bool around)
+{
+    m_lineage.clear();
+    const auto hold = [this](QWidget* widget) {
+        m_lineage.append({widget, std::type_index(typeid(*widget)), widget->metaObject()});
+    };
+    if (m_field)
+        hold(m_field);
+    if (m_shownOn != m_field)
+        hold(m_shownOn);
+    if (around)
+        for (QWidget* w = m_shownOn->isWindow() ? nullptr : m_shownOn->parentWidget(); w;
+             w = w->isWindow() ? nullptr : w->parentWidget())
+            hold(w);
+}
+
+bool KivoNumberFieldGuard::lineageGoing()
+{
+    // In a destructor a widget's dynamic type is the class whose destructor runs: a widget whose
+    // type is no longer the one held is being destroyed. One that became a class derived from
+    // the one held was still being built when it was held.
+    for (Held& held : m_lineage) {
+        QWidget* widget = held.widget.data();
+        if (!widget || std::type_index(typeid(*widget)) == held.type)
+            continue;
+        if (widget != m_field && widget != m_shownOn && !widget->isAncestorOf(m_shownOn))
+            continue;
+        const QMetaObject* now = widget->metaObject();
+        if (now != held.meta && now->inherits(held.meta)) {
+            held = {widget, std::type_index(typeid(*widget)), now};
+            continue;
+        }
+        return true;
+    }
+    return false;
 }
 
 void KivoNumberFieldGuard::refuse()
@@ -223,33 +281,68 @@ bool KivoNumberFieldGuard::restoreIfRefused()
     return true;
 }
 
-bool KivoNumberFieldGuard::keepRefusedKey(const QString& typed)
+QString KivoNumberFieldGuard::withTyped(const QString& typed, int& position) const
 {
-    const QValidator* validator = m_field->validator();
-    if (!validator || m_field->isReadOnly())
-        return false;
     QString text = m_field->text();
-    int position = m_field->cursorPosition();
+    position = m_field->cursorPosition();
     if (m_field->hasSelectedText()) {
         position = m_field->selectionStart();
         text.remove(position, m_field->selectedText().size());
     }
     text.insert(position, typed);
     position += typed.size();
-    QString checked = text;
-    int checkedPosition = position;
-    if (validator->validate(checked, checkedPosition) != QValidator::Invalid && !holdsGroupSeparator(checked))
+    return text;
+}
+
+bool KivoNumberFieldGuard::wouldRefuse(const QString& typed) const
+{
+    const QValidator* validator = m_field->validator();
+    if (!validator || m_field->isReadOnly())
         return false;
+    int position = 0;
+    QString checked = withTyped(typed, position);
+    return validator->validate(checked, position) == QValidator::Invalid || holdsGroupSeparator(checked);
+}
+
+bool KivoNumberFieldGuard::keepRefusedKey(const QString& typed)
+{
+    if (!wouldRefuse(typed))
+        return false;
+    int position = 0;
+    const QString text = withTyped(typed, position);
     m_typing = true;
     m_field->setText(text);
     m_field->setCursorPosition(position);
     return true;
 }
 
+bool KivoNumberFieldGuard::retype(QObject* watched, QEvent* event, const QString& typed)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (typed == key->text())
+            return false;
+        QKeyEvent ascii(QEvent::KeyPress, key->key(), key->modifiers(), typed, key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &ascii);
+        return true;
+    }
+    const auto* input = static_cast<QInputMethodEvent*>(event);
+    if (typed == input->commitString())
+        return false;
+    QInputMethodEvent ascii(input->preeditString(), input->attributes());
+    ascii.setCommitString(typed, input->replacementStart(), input->replacementLength());
+    QCoreApplication::sendEvent(watched, &ascii);
+    return true;
+}
+
 bool KivoNumberFieldGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_field || (watched != m_field && watched != m_shownOn))
+    if (!m_field || (watched != m_field && watched != m_shownOn) || !judged(event->type()))
         return false;
+    if (lineageGoing()) {
+        m_typing = false;
+        return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -258,13 +351,37 @@ bool KivoNumberFieldGuard::eventFilter(QObject* watched, QEvent* event)
             return restoreIfRefused();
         if (m_spinBox && isStepKey(key->key()))
             return restoreIfRefused();
-        if (typesText(key) && keepRefusedKey(key->text())) {
+        if (!typesText(key))
+            break;
+        const QString typed = KivoNumberInput::asciiForm(key->text());
+        if (keepRefusedKey(typed)) {
             refuse();
             return true;
         }
-        break;
+        return retype(watched, event, typed);
+    }
+    case QEvent::InputMethod: {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (input->commitString().isEmpty() || m_field->isReadOnly())
+            break;
+        const QString typed = KivoNumberInput::asciiForm(input->commitString());
+        // The field's validator would drop a piece it cannot take and go on with the next one
+        // ("2" "." "5" would be 25): the piece stands as committed, like a key, and the entry is
+        // judged whole when it ends. The composition the commit ends is ended first.
+        QInputMethodEvent composing(input->preeditString(), input->attributes());
+        if (wouldRefuse(typed)) {
+            QCoreApplication::sendEvent(watched, &composing);
+            keepRefusedKey(typed);
+            refuse();
+            return true;
+        }
+        return retype(watched, event, typed);
     }
     case QEvent::FocusIn:
+        // The widgets around the field are built by now, and may have changed since it was.
+        holdLineage(true);
+        followRange();
+        break;
     case QEvent::ToolTip:
         followRange();
         break;

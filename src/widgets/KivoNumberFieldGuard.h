@@ -16,17 +16,29 @@
 //   entry is refused, never clamped, unless the box itself mends it into a value on purpose (its
 //   fixup, as the angle fields clamp to a full turn); thousands are never mended away.
 //
+// - Text an input method commits (a Chinese one in its full-width mode, an on-screen keyboard)
+//   goes by the same rule as keys: full-width digits, point and comma (and the ideographic full
+//   stop) are read as the ASCII ones, and a piece the field cannot take stands as committed.
+//
 // The events of an editable list box reach the box, which hands them to its line edit directly;
 // the guard watches the box as well as the edit for that reason, and a spin box the same way.
 // The guard never sets a value itself: for a line edit or a list box the owner hands over the
 // text of the value in use through `inUse`, or lets the guard remember the last text taken; a
 // spin box's own value is the one in use.
 //
+// The guard stops judging once the field, its box or a widget around it is being destroyed: Qt
+// takes the focus from a widget in its destructor (and from a window it closes there), when the
+// box's own parts or the owner's members are gone, and the text checked or the value put back
+// then would be read from freed memory.
+//
 // Owned by the field it watches; GUI thread only.
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <functional>
+#include <typeindex>
 
 class QAbstractSpinBox;
 class QDoubleSpinBox;
@@ -86,8 +98,20 @@ private:
     bool holdsGroupSeparator(const QString& text) const;
     // Puts the value in use back when the text is no acceptable value; true when it did.
     bool restoreIfRefused();
+    // The field's text with `typed` put in at the cursor, over the selection; `position` is the
+    // cursor after it.
+    QString withTyped(const QString& typed, int& position) const;
+    // True when the validator would drop `typed` (or it makes thousands of a spin box's number).
+    bool wouldRefuse(const QString& typed) const;
     // Puts a typed text the validator would drop into the field as typed; true when it did.
     bool keepRefusedKey(const QString& typed);
+    // Types `typed` as the field would, once it is in the ASCII form: true when it did.
+    bool retype(QObject* watched, QEvent* event, const QString& typed);
+    // Remembers the field and its box, and with `around` the widgets around them up to the
+    // window (which are built by then), each with its own class.
+    void holdLineage(bool around);
+    // True once a widget remembered by holdLineage is being destroyed.
+    bool lineageGoing();
 
     QLineEdit* m_field;
     // The widget the user is in and where the rule and the refusal are shown: the field, or the
@@ -103,4 +127,11 @@ private:
     QString m_taken;
     // An entry is open: the user typed since it last ended.
     bool m_typing = false;
+    struct Held
+    {
+        QPointer<QWidget> widget;
+        std::type_index type;
+        const QMetaObject* meta;
+    };
+    QVector<Held> m_lineage;
 };

@@ -14,5 +14,9 @@ QLocale locale(QLocale language = QLocale());
 // Rewrites a typed point as the locale's decimal sign where that is another sign. False when the
 // text (then) holds a group separator of the locale, which no number field takes.
 bool localize(QString& text, const QLocale& locale);
+// `text` with the full-width digits and the full-width point and comma (and the ideographic full
+// stop), which a Chinese input method commits in its full-width mode, as the ASCII ones; then
+// read as typed ones are. Every other sign is left as it is, for the field to refuse.
+QString asciiForm(QString text);
 
 } // namespace KivoNumberInput

@@ -68,13 +68,21 @@ const QStringList kSliceLockedButtons{
     QStringLiteral("ToolFont"),   QStringLiteral("ToolSupport"), QStringLiteral("MenuSave"),
     QStringLiteral("MenuSaveAs"), QStringLiteral("ExportSTL"),   QStringLiteral("MenuNew")};
 
-// The buttons support editing switches off and its end switches on again.
-const QStringList kSupportEditButtons{
-    QStringLiteral("ToolOpen"),     QStringLiteral("ToolMove"),     QStringLiteral("ToolRot"),
-    QStringLiteral("ToolSize"),     QStringLiteral("ToolSupport"),  QStringLiteral("ToolSlice"),
-    QStringLiteral("ToolOnePrint"), QStringLiteral("MenuSave"),     QStringLiteral("MenuSaveAs"),
-    QStringLiteral("MenuNew"),      QStringLiteral("ExportSTL"),    QStringLiteral("MenuRedo"),
-    QStringLiteral("MenuUndo"),     QStringLiteral("MenuSettings"), QStringLiteral("ToolModelManageList")};
+// The buttons support editing switches off and its end switches on again; Undo and Redo go off
+// with them and come back as the stack says.
+const QStringList kSupportEditButtons{QStringLiteral("ToolOpen"),
+                                      QStringLiteral("ToolMove"),
+                                      QStringLiteral("ToolRot"),
+                                      QStringLiteral("ToolSize"),
+                                      QStringLiteral("ToolSupport"),
+                                      QStringLiteral("ToolSlice"),
+                                      QStringLiteral("ToolOnePrint"),
+                                      QStringLiteral("MenuSave"),
+                                      QStringLiteral("MenuSaveAs"),
+                                      QStringLiteral("MenuNew"),
+                                      QStringLiteral("ExportSTL"),
+                                      QStringLiteral("MenuSettings"),
+                                      QStringLiteral("ToolModelManageList")};
 
 // Shows panel at the height of its tool button. The view starts where the strip's buttons start,
 // so a button's y in the strip is the panel's y in the view.
@@ -663,9 +671,8 @@ void KivoLayout::onNotHaveModel()
 
 void KivoLayout::updateUIBeforeLoading()
 {
-    setButtonsEnabled(
-        {QStringLiteral("ToolOpen"), QStringLiteral("MenuUndo"), QStringLiteral("MenuRedo"), QStringLiteral("MenuNew")},
-        false);
+    setButtonsEnabled({QStringLiteral("ToolOpen"), QStringLiteral("MenuNew")}, false);
+    disableUndoRedoBtn();
     setButtonsEnabled(kModelTools, false);
     setButtonsEnabled(kSceneMenus, false);
     m_worldView->setEnabled(false);
@@ -675,8 +682,7 @@ void KivoLayout::updateUIAfterLoading()
 {
     setButtonsEnabled({QStringLiteral("ToolOpen")}, true);
     m_worldView->setEnabled(true);
-    setButtonsEnabled({QStringLiteral("MenuRedo")}, m_undoStack->canRedo());
-    setButtonsEnabled({QStringLiteral("MenuUndo")}, m_undoStack->canUndo());
+    enableUndoRedoBtn();
     const bool haveModel = getModelInstanceManager()->hasInstance();
     setButtonsEnabled(kModelTools, haveModel);
     setButtonsEnabled(kSceneMenus, haveModel);
@@ -685,24 +691,34 @@ void KivoLayout::updateUIAfterLoading()
 
 void KivoLayout::changeUndoStatus(bool enabled)
 {
-    button(QStringLiteral("MenuUndo"))->setEnabled(enabled);
+    button(QStringLiteral("MenuUndo"))->setEnabled(enabled && m_undoHolds == 0);
 }
 
 void KivoLayout::changeRedoStatus(bool enabled)
 {
-    button(QStringLiteral("MenuRedo"))->setEnabled(enabled);
+    button(QStringLiteral("MenuRedo"))->setEnabled(enabled && m_undoHolds == 0);
+}
+
+void KivoLayout::showUndoState()
+{
+    changeUndoStatus(m_undoStack->canUndo());
+    changeRedoStatus(m_undoStack->canRedo());
+}
+
+void KivoLayout::holdUndo(UndoHold reason, bool held)
+{
+    m_undoHolds = held ? m_undoHolds | reason : m_undoHolds & ~reason;
+    showUndoState();
 }
 
 void KivoLayout::disableUndoRedoBtn()
 {
-    changeUndoStatus(false);
-    changeRedoStatus(false);
+    holdUndo(HeldByJob, true);
 }
 
 void KivoLayout::enableUndoRedoBtn()
 {
-    changeRedoStatus(m_undoStack->canRedo());
-    changeUndoStatus(m_undoStack->canUndo());
+    holdUndo(HeldByJob, false);
 }
 
 // ---- Operation modes, side panels and the model list -------------------------------------------
@@ -736,10 +752,12 @@ void KivoLayout::onChangeOperationMode(int mode)
     case 5:
         placeBeside(supportPanel(), button(QStringLiteral("ToolSupport")));
         setButtonsEnabled(kSupportEditButtons, true);
+        holdUndo(HeldBySupportEditing, false);
         break;
     case 6:
         placeBeside(supportPanel(), button(QStringLiteral("ToolSupport")));
         setButtonsEnabled(kSupportEditButtons, false);
+        holdUndo(HeldBySupportEditing, true);
         break;
     case 7:
         listButton->setEnabled(false);

@@ -116,6 +116,7 @@ public slots:
     void onChangeOperationMode(int mode);
     void onUploadButtonClicked();
     void onModelManagerButtonClicked(bool checked);
+    // Undo and Redo held off for a long job, and given back: each then says what the stack can do.
     void disableUndoRedoBtn();
     void enableUndoRedoBtn();
     void on_Rightbtn_clicked(QPoint globalPosition);
@@ -156,6 +157,7 @@ public slots:
     void onClickedHome();
     void on_undobtn_clicked();
     void on_redobtn_clicked();
+    // On the stack's own signals: each button says what the stack can do, unless held off.
     void changeUndoStatus(bool enabled);
     void changeRedoStatus(bool enabled);
     // A slice-parameter panel changed: the pair goes back beside the handle.
@@ -271,6 +273,16 @@ private:
 
     KivoWorldView* m_worldView = nullptr;
     QUndoStack* m_undoStack = nullptr;
+    // Why Undo and Redo are off whatever the stack holds: a long job, support editing.
+    enum UndoHold
+    {
+        HeldByJob = 1,
+        HeldBySupportEditing = 2
+    };
+    int m_undoHolds = 0;
+    void holdUndo(UndoHold reason, bool held);
+    // Undo and Redo enabled exactly when the stack can undo and redo and nothing holds them off.
+    void showUndoState();
     KivoLayoutButtons m_buttons;
     KivoLayoutToolBuilder::Widgets m_widgets;
     KivoLayoutMenuBuilder::Menus m_menus;

@@ -68,6 +68,11 @@ QWidget* KivoLayoutMenuBuilder::buildMenuRow()
     QObject::connect(redo, &QAbstractButton::clicked, page, &KivoLayout::on_redobtn_clicked);
     QObject::connect(stack, &QUndoStack::canUndoChanged, page, &KivoLayout::changeUndoStatus);
     QObject::connect(stack, &QUndoStack::canRedoChanged, page, &KivoLayout::changeRedoStatus);
+    // A step pushed out by the limit, or a clear, moves the index; the buttons follow it too.
+    QObject::connect(stack, &QUndoStack::indexChanged, page, [page, stack] {
+        page->changeUndoStatus(stack->canUndo());
+        page->changeRedoStatus(stack->canRedo());
+    });
     return menuRow;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The gestures a user enters a number with, for the number-entry tables of the dialog suites:
 // typing over what a field shows and ending with Return or Tab (or leaving it open for the
-// dialog's button), a paste, the wheel; and a watch on whether a refused key was named.
+// dialog's button), text an input method commits, a paste, the wheel; and a watch on whether a
+// refused key was named.
 // Header-only; works on line edits and spin boxes alike.
 #include "KivoClipboard.h"
 #include "KivoNumberFieldChecks.h"
@@ -10,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
@@ -86,6 +88,24 @@ inline void typeInto(QWidget* field, const QString& text, const QString& end = Q
         leave(target);
 }
 
+// Text an input method commits over what the field shows, one commit per character (a Chinese
+// input method in its full-width mode commits "。" for the point, "，" for the comma), sent where
+// an input method sends it: to the widget the application has the focus in. "Return" or "Tab"
+// ends the entry as for typed text.
+inline void commitInto(QWidget* field, const QString& text, const QString& end = QString())
+{
+    QWidget* target = selectAll(field);
+    for (const QChar c : text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(target, &commit);
+    }
+    if (end == QLatin1String("Return"))
+        QTest::keyClick(target, Qt::Key_Return);
+    else if (end == QLatin1String("Tab"))
+        leave(target);
+}
+
 inline void paste(QWidget* field, const QString& text)
 {
     EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
@@ -140,6 +160,23 @@ inline QString inLanguage(const char* text, const QString& sign)
 inline Enter typed(const char* text, const char* end = "")
 {
     return [text, end](QWidget* f, const QString& sign) { typeInto(f, inLanguage(text, sign), QLatin1String(end)); };
+}
+
+// Committed by an input method as written (UTF-8, full-width signs as they stand) and ended with
+// "Return" or "Tab", or left open.
+inline Enter committed(const char* text, const char* end = "")
+{
+    return [text, end](QWidget* f, const QString&) { commitInto(f, QString::fromUtf8(text), QLatin1String(end)); };
+}
+
+// Committed by an input method in its full-width mode: a point in the row's text stands for the
+// full-width form of the language's decimal sign ("．" or "，").
+inline Enter committedWithWideSign(const char* text, const char* end = "")
+{
+    return [text, end](QWidget* f, const QString& sign) {
+        const QString wide = sign == QLatin1String(",") ? QStringLiteral("\uFF0C") : QStringLiteral("\uFF0E");
+        commitInto(f, QString::fromUtf8(text).replace(QLatin1Char('.'), wide), QLatin1String(end));
+    };
 }
 
 // Typed, then a click on the panel around the field.

@@ -540,6 +540,13 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
         {"cal: a point", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5"); }, 0, true},
         {"cal: a minus alone, Return", "setCal",
          [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-", "Return"); }, 0, true},
+        // An input method's commits go by the same rule (never (14,15) for "1" "." "5").
+        {"cal: committed point", "setCal", KivoTest::Gesture::committed("1.5"), 0, true},
+        {"cal: committed full stop, Return", "setCal", KivoTest::Gesture::committed("1。5", "Return"), 0, true},
+        {"cal: committed in full width", "setCal", KivoTest::Gesture::committed("－１２"), 0, true},
+        {"cal: committed full-width digits", "setCal", KivoTest::Gesture::committed("-１２"), -12, false},
+        {"power: committed in full width", nullptr, KivoTest::Gesture::committed("１８５", "Return"), 185, false},
+        {"power: committed point", nullptr, KivoTest::Gesture::committed("2.60"), 250, true},
     };
     KivoTest::inEachTourLanguage([&](const QString&) {
         for (const KivoTest::EntryRow& row : rows) {

@@ -165,6 +165,45 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CloseQuestionTest,
                                          CloseCase{"Yes", "m_pMessageboxBtnYes", true, true}),
                          [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+// The close question answered from the keyboard, keys sent where the application delivers them:
+// Escape leaves the question open (only its buttons answer it); Tab reaches No, which Space or
+// Return then presses; Return right away is Yes.
+TEST(CloseQuestionKeys, EscapeIsSwallowedAndTabReachesNo)
+{
+    for (const Qt::Key press : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(press == Qt::Key_Space ? "Space on No" : "Return on No");
+        KivoTest::MainWindowFixture f;
+        f.window->show();
+        KivoSceneInfoManager::getInstance()->setSceneChanged(true);
+        KivoSceneInfoManager::getInstance()->setModelCount(3);
+        QSignalSpy saved(KivoSceneInfoManager::getInstance(), &KivoSceneInfoManager::saveSceneFinished);
+        bool openAfterEscape = false;
+        QString focusedFirst;
+        QString pressed;
+        answerNextModal([&](QWidget* box) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            QApplication::setActiveWindow(box);
+            const auto focused = [box] {
+                return QApplication::focusWidget() ? QApplication::focusWidget() : box->focusWidget();
+            };
+            focusedFirst = focused() ? focused()->objectName() : QString();
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            openAfterEscape = box->isVisible();
+            for (int tab = 0; tab < 4 && focused()->objectName() != QLatin1String("m_pMessageboxBtnNo"); ++tab)
+                QTest::keyClick(focused(), Qt::Key_Tab);
+            pressed = focused()->objectName();
+            QTest::keyClick(focused(), press);
+        });
+        f.window->close();
+        EXPECT_EQ(focusedFirst, QStringLiteral("m_pMessageboxBtnYes")) << "the question opens on Yes";
+        EXPECT_TRUE(openAfterEscape) << "Escape answers nothing";
+        EXPECT_EQ(pressed, QStringLiteral("m_pMessageboxBtnNo")) << "Tab reaches No";
+        EXPECT_FALSE(f.window->isVisible()) << "No closes without saving";
+        EXPECT_EQ(saved.count(), 0);
+        KivoSceneInfoManager::getInstance()->setSceneChanged(false);
+    }
+}
+
 TEST_F(MainWindowTest, ClosesWithoutAskingWhenNothingChanged)
 {
     window->show();

@@ -277,6 +277,12 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
          true},
         {"wall: own sign, Return", "wallThickness",
          [](QWidget* f, const QString& sign) { typeInto(f, "2" + sign + "5", "Return"); }, kNothingTaken, true},
+        // An input method's commits go by the same rule: a point it commits stands, and the
+        // entry is refused whole (never 25); full-width digits are digits.
+        {"wall: committed point, Return", "wallThickness", KivoTest::Gesture::committed("2.5", "Return"), kNothingTaken,
+         true},
+        {"wall: committed full stop, OK", "wallThickness", KivoTest::Gesture::committed("1。5"), kNothingTaken, true},
+        {"wall: committed in full width, Return", "wallThickness", KivoTest::Gesture::committed("７", "Return"), 7},
         {"offset X: own sign, Tab", "offsetX",
          [](QWidget* f, const QString& sign) { typeInto(f, "1" + sign + "05", "Tab"); }, 1.05},
         {"offset X: a point, Return", "offsetX", [](QWidget* f, const QString&) { typeInto(f, "0.95", "Return"); },

@@ -170,6 +170,16 @@ TEST_F(SliceViewTest, EscapeIsIgnoredAndReturnJumps)
     show();
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_TRUE(view->isVisible()) << "only the close button closes";
+    // Escape where the application delivers it, in the layer field and on the slider, is
+    // ignored as well: it reaches the viewer, which does not close on it.
+    QApplication::setActiveWindow(view.get());
+    for (QWidget* control : {static_cast<QWidget*>(view->spinBox()), static_cast<QWidget*>(view->slider())}) {
+        control->setFocus();
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view->focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_TRUE(view->isVisible()) << "Escape in " << focused->metaObject()->className();
+    }
 
     QSpinBox* spin = view->spinBox();
     spin->setKeyboardTracking(false); // the value arrives only with Return

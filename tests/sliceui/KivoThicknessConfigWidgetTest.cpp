@@ -859,6 +859,8 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
     using KivoTest::kNothingTaken;
     // The value of the entry above the current one in a list.
     constexpr double kEntryAbove = -2.0e9;
+    using KivoTest::Gesture::committed;
+    using KivoTest::Gesture::committedWithWideSign;
     using KivoTest::Gesture::grouped;
     using KivoTest::Gesture::pasted;
     using KivoTest::Gesture::typed;
@@ -887,6 +889,10 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
         {"list: paste", "thickness", pasted("0.025"), 0.025},
         {"list: refused key in the middle", "thickness", typed("0.0.5", "Return"), kNothingTaken, true},
         {"list: grouped number", "thickness", grouped(1234.5, 1), kNothingTaken, true},
+        // An input method's commits are one entry, as keys are: "。" and the full-width signs are
+        // the point and the comma, full-width digits are digits.
+        {"list: committed in full width, Return", "thickness", committed("０。１２５", "Return"), 0.125},
+        {"list: committed, a sign the list refuses", "thickness", committed("0。0。5", "Return"), kNothingTaken, true},
         {"line edit: typed, Return", "exposure", typed("6.5", "Return"), 6.5},
         {"line edit: typed, Tab", "exposure", typed("7.5", "Tab"), 7.5},
         {"line edit: typed, click away", "exposure", typed("8.5", ""), 8.5},
@@ -894,6 +900,10 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
         {"line edit: paste", "exposure", pasted("9.5"), 9.5},
         {"line edit: refused key in the middle", "exposure", typed("4.5.5", "Return"), kNothingTaken, true},
         {"line edit: grouped number", "exposure", grouped(1234.5, 1), kNothingTaken, true},
+        {"line edit: committed with the full stop, Return", "exposure", committed("2。5", "Return"), 2.5},
+        {"line edit: committed in full width, Tab", "exposure", committedWithWideSign("７.５", "Tab"), 7.5},
+        {"line edit: committed, a sign the field refuses", "exposure", committed("4。5。5", "Return"), kNothingTaken,
+         true},
         {"spin box: typed, Return", "power", typed("180", "Return"), 180},
         {"spin box: typed, Tab", "power", typed("190", "Tab"), 190},
         {"spin box: typed, click away", "power", typed("195", ""), 195},
@@ -902,6 +912,8 @@ TEST_F(ThicknessConfigWidget, EachFieldKindTakesEachWayOfEnteringWhole)
         {"spin box: paste", "power", pasted("275"), 275},
         {"spin box: refused key in the middle", "power", typed("2.5", "Return"), kNothingTaken, true},
         {"spin box: grouped number", "power", grouped(1234, 0), kNothingTaken, true},
+        {"spin box: committed in full width, Return", "power", committed("１８５", "Return"), 185},
+        {"spin box: committed with the full stop", "power", committed("2。5", "Return"), kNothingTaken, true},
     };
     inEachLanguage(QStringLiteral("MORVO PLUS"), [&] {
         QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);

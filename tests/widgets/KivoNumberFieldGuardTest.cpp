@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace KivoTest;
 
 // The check names exactly the planted fields that no guard watches: a bare spin box, an editable
@@ -114,4 +116,171 @@ TEST(KivoNumberFieldGuard, AnEntryIsTakenWholeOrNotAtAll)
     EXPECT_EQ(whole->value(), 12);
     ASSERT_EQ(wholeTaken.size(), 1) << "one entry, one change";
     EXPECT_EQ(wholeTaken.first().first().toInt(), 12);
+}
+
+namespace {
+
+// A panel of one guarded field of each kind whose value in use it reads from what it holds, as
+// the application's panels do. It says when it is going, so a read of it after that is caught
+// without reading the freed panel.
+class FieldPanel : public QWidget
+{
+public:
+    enum Kind
+    {
+        WholeSpin,
+        DecimalSpin,
+        EditableList,
+        LineEditWithValue,
+        LineEditOnItsOwn
+    };
+    FieldPanel(Kind kind, std::shared_ptr<int> readsWhileGoing, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_going(std::make_shared<bool>(false))
+        , m_inUse(std::make_shared<QString>(QStringLiteral("8")))
+    {
+        auto* layout = new QVBoxLayout(this);
+        const auto inUse = [going = m_going, text = m_inUse, readsWhileGoing] {
+            if (*going)
+                ++*readsWhileGoing;
+            return *text;
+        };
+        switch (kind) {
+        case WholeSpin: {
+            auto* box = new QSpinBox;
+            box->setRange(1, 99);
+            new KivoNumberFieldGuard(box, QStringLiteral("1 to 99"));
+            field = box;
+            break;
+        }
+        case DecimalSpin: {
+            auto* box = new KivoDoubleSpinBox;
+            box->setRange(-100, 100);
+            KivoNumberFieldGuard::forRange(box);
+            field = box;
+            break;
+        }
+        case EditableList: {
+            auto* list = new QComboBox;
+            list->setEditable(true);
+            list->addItems({QStringLiteral("2"), QStringLiteral("8")});
+            list->setValidator(new QIntValidator(1, 15, list));
+            new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"), inUse);
+            field = list;
+            break;
+        }
+        case LineEditWithValue:
+        case LineEditOnItsOwn: {
+            auto* edit = new QLineEdit(QStringLiteral("8"));
+            edit->setValidator(new QIntValidator(1, 15, edit));
+            if (kind == LineEditWithValue)
+                new KivoNumberFieldGuard(edit, QStringLiteral("1 to 15"), inUse);
+            else
+                new KivoNumberFieldGuard(edit, QStringLiteral("1 to 15"));
+            field = edit;
+            break;
+        }
+        }
+        layout->addWidget(field);
+    }
+    ~FieldPanel() override { *m_going = true; }
+    QWidget* field = nullptr;
+
+private:
+    std::shared_ptr<bool> m_going;
+    std::shared_ptr<QString> m_inUse;
+};
+
+} // namespace
+
+// A shown panel deleted while one of its guarded fields has the focus, with nothing typed, with
+// an open entry the field would take, or with one it would refuse; and a shown window deleted the
+// same way: nothing is judged on a field or an owner being destroyed (the process would crash in
+// the box's validation, or read the owner's freed members).
+TEST(KivoNumberFieldGuard, NoFieldIsJudgedWhileItOrItsOwnerIsDestroyed)
+{
+    const ScopedNumberLocale english(QStringLiteral("en_US"));
+    const struct
+    {
+        const char* name;
+        FieldPanel::Kind kind;
+    } kinds[] = {
+        {"whole spin box", FieldPanel::WholeSpin},
+        {"decimal spin box", FieldPanel::DecimalSpin},
+        {"editable list", FieldPanel::EditableList},
+        {"line edit, value from its owner", FieldPanel::LineEditWithValue},
+        {"line edit, value kept by the guard", FieldPanel::LineEditOnItsOwn},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* typed : {"", "7", "2.5"}) {
+            for (const bool wholeWindow : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", typed \"" + typed + "\""
+                             + (wholeWindow ? ", the window" : ""));
+                auto reads = std::make_shared<int>(0);
+                auto window = std::make_unique<QWidget>();
+                auto* layout = new QVBoxLayout(window.get());
+                auto* other = new QLineEdit;
+                layout->addWidget(other);
+                auto* panel = new FieldPanel(kind.kind, reads);
+                if (!wholeWindow)
+                    layout->addWidget(panel);
+                window->show();
+                panel->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+                // The focus must really be the application's: Qt takes it from the field as
+                // the panel goes, which is where a guard would judge it.
+                QApplication::setActiveWindow(panel->window());
+                QWidget* target = enterField(panel->field);
+                ASSERT_EQ(QApplication::focusWidget(), target) << "the field has the focus";
+                if (*typed)
+                    QTest::keyClicks(target, QLatin1String(typed));
+                delete panel;
+                EXPECT_EQ(*reads, 0) << "the value in use was read from an owner being destroyed";
+                other->setFocus();
+                QTest::keyClicks(enterField(other), QStringLiteral("1"));
+                EXPECT_EQ(other->text(), QStringLiteral("1")) << "the window goes on";
+            }
+        }
+    }
+}
+
+// Keys whose text is full width (an input method that sends keys rather than commits) are read
+// as the ASCII ones, in the field the user is in, and the entry is taken whole when it ends.
+TEST(KivoNumberFieldGuard, FullWidthKeysAreTheAsciiOnes)
+{
+    const ScopedNumberLocale english(QStringLiteral("en_US"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* whole = new QSpinBox;
+    whole->setRange(1, 99);
+    auto* decimal = new KivoDoubleSpinBox;
+    decimal->setRange(-100, 100);
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
+    list->setValidator(new QIntValidator(1, 15, list));
+    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
+        layout->addWidget(field);
+    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
+    KivoNumberFieldGuard::forRange(decimal);
+    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
+                             [list] { return list->itemText(list->currentIndex()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto typeWide = [](QWidget* field, const QString& text) {
+        QWidget* target = selectAll(field);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+    typeWide(whole, QStringLiteral("１２"));
+    EXPECT_EQ(whole->value(), 12);
+    typeWide(decimal, QStringLiteral("３．５"));
+    EXPECT_DOUBLE_EQ(decimal->value(), 3.5);
+    typeWide(decimal, QStringLiteral("４，５"));
+    EXPECT_DOUBLE_EQ(decimal->value(), 3.5) << "the full-width comma is the group separator here";
+    typeWide(list, QStringLiteral("１２"));
+    EXPECT_EQ(list->lineEdit()->text(), QStringLiteral("12"));
 }

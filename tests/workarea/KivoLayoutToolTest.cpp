@@ -121,8 +121,10 @@ TEST(KivoLayoutTool, SupportEditingDisablesFifteenButtonsAndSliceModeHidesTheLis
     EXPECT_TRUE(f.button("ToolUpload")->isEnabled()) << "Upload keeps its state";
     EXPECT_TRUE(f.button("HomeViewBtn")->isEnabled());
     emit f.page->supportPanel()->changeOperationMode(5);
+    // Undo and Redo say what the stack can do: the load is one step to undo, none to redo.
     for (const QString& name : fifteen)
-        EXPECT_TRUE(f.page->button(name)->isEnabled()) << qPrintable(name) << " after support editing";
+        EXPECT_EQ(f.page->button(name)->isEnabled(), name != QLatin1String("MenuRedo"))
+            << qPrintable(name) << " after support editing";
     EXPECT_FALSE(f.page->supportPanel()->isHidden());
 
     f.button("ToolModelManageList")->click();
@@ -229,6 +231,71 @@ TEST(KivoLayoutTool, UndoButtonsFollowTheStackWithItsLimit)
     for (int i = 0; i < 9; ++i)
         f.registry()->mirror(1);
     EXPECT_EQ(f.page->undoStack()->count(), 8) << "the oldest steps leave the stack";
+}
+
+// Undo and Redo are on exactly when the stack can undo and redo, whatever tool the user goes
+// through, and across support editing and its Apply (where both are off); an enabled Redo
+// changes the scene.
+TEST(KivoLayoutTool, UndoAndRedoAreOnExactlyWhenTheStackCanUndoAndRedo)
+{
+    ToolFixture f;
+    f.page->resize(1280, 800);
+    f.page->show();
+    f.load(1);
+    QUndoStack* stack = f.page->undoStack();
+    const auto click = [&](QAbstractButton* button) {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto panelButton = [&](const char* name) {
+        return f.page->supportPanel()->findChild<QAbstractButton*>(QLatin1String(name));
+    };
+    const auto followTheStack = [&](const char* when) {
+        EXPECT_EQ(f.button("MenuUndo")->isEnabled(), stack->canUndo()) << "Undo " << when;
+        EXPECT_EQ(f.button("MenuRedo")->isEnabled(), stack->canRedo()) << "Redo " << when;
+    };
+    const auto throughTheTools = [&](const char* phase) {
+        for (const char* tool : {"ToolSupport", "ToolMove", "ToolRot", "ToolSize", "ToolSupport"}) {
+            click(f.button(tool));
+            followTheStack((std::string(phase) + ", " + tool).c_str());
+        }
+        click(panelButton("m_pBtnEditSupport"));
+        EXPECT_FALSE(f.button("MenuUndo")->isEnabled()) << phase << ", support editing";
+        EXPECT_FALSE(f.button("MenuRedo")->isEnabled()) << phase << ", support editing";
+        click(panelButton("m_pBtnApplyEditSupport"));
+        EXPECT_EQ(f.page->operationMode(), 5);
+        followTheStack((std::string(phase) + ", Apply").c_str());
+        click(f.button("ToolSupport"));
+        followTheStack((std::string(phase) + ", Supports closed").c_str());
+    };
+    ASSERT_TRUE(stack->canUndo());
+    ASSERT_FALSE(stack->canRedo());
+    throughTheTools("nothing to redo");
+    // A lift of 5 mm, undone: one step to redo, the model still there for the tools.
+    KivoModelInstance* model = f.registry()->getAllInstances().value(0);
+    ASSERT_TRUE(model);
+    const auto bottom = [model] { return model->getBoundingBox().min.z(); };
+    f.registry()->selectAllInstances();
+    MoveCommand lift;
+    const KivoBoundingBoxf box = model->getBoundingBox();
+    lift.position = QVector3D((box.min.x() + box.max.x()) / 2, (box.min.y() + box.max.y()) / 2, 5);
+    f.registry()->updateMove(lift);
+    const float lifted = bottom();
+    click(f.button("MenuUndo"));
+    ASSERT_NE(bottom(), lifted);
+    ASSERT_TRUE(stack->canRedo());
+    throughTheTools("one step to redo");
+    click(f.button("MenuRedo"));
+    EXPECT_FLOAT_EQ(bottom(), lifted) << "the enabled Redo did what it said";
+    throughTheTools("redone");
+    // The limit of 8 pushes the oldest steps out; undoing all that is left turns Undo off.
+    for (int i = 0; i < 9; ++i)
+        f.registry()->mirror(1);
+    while (stack->canUndo())
+        click(f.button("MenuUndo"));
+    EXPECT_EQ(stack->index(), 0);
+    followTheStack("all undone");
 }
 
 TEST(KivoLayoutTool, ViewButtonsAndTheirSlotsTurnTheCameraToTheirPreset)

@@ -129,6 +129,15 @@ TEST(KivoPlacementEntry, PositionReachesTheModelAsShownInThreeLanguages)
             {"a refused key in the middle", [&] { typeInto(y, "2" + sign + "x5", "Return"); },
              group == QLatin1String(".") ? 3.5 : 3.75},
             {"wheel", [&] { wheelUp(y); }, group == QLatin1String(".") ? 4.5 : 4.75},
+            // An input method's commits are one entry, as keys are (never 35): "。" and the
+            // full-width point are the point, the full-width comma the comma, full-width digits
+            // digits.
+            {"committed with the full stop", [&] { commitInto(y, QStringLiteral("3。5"), "Return"); }, 3.5},
+            {"committed in full width", [&] { commitInto(y, QStringLiteral("６．２５"), "Return"); }, 6.25},
+            {"committed with a comma", [&] { commitInto(y, QStringLiteral("3,5"), "Return"); },
+             group == QLatin1String(".") ? 3.5 : 6.25},
+            {"committed with the full-width comma", [&] { commitInto(y, QStringLiteral("７，５"), "Return"); },
+             group == QLatin1String(".") ? 7.5 : 6.25},
         };
         for (const auto& row : rows) {
             row.enter();
@@ -304,4 +313,50 @@ TEST(KivoPlacementEntry, EachWayOfEnteringARotationOrASizeIsOneStepOrNone)
             EXPECT_NEAR(f.size().y(), size.y(), 1e-3) << "undo gives the size before the entry";
         }
     });
+}
+
+// The page deleted while one of its guarded fields has the focus, with nothing typed and after
+// typing into it, as when the window closes or the shell drops the page: the field's guard
+// judges nothing on a field or a panel being destroyed (it crashed in the box's validation).
+TEST(KivoPlacementEntry, APageDeletedWhileAFieldHasTheFocusGoesQuietly)
+{
+    const ScopedNumberLocale english(QStringLiteral("en_US"));
+    const struct
+    {
+        const char* name;
+        std::function<QWidget*(KivoLayout&)> field;
+        // The placement panels take input with a model selected.
+        bool withModel;
+    } kinds[] = {
+        {"decimal spin box (Position Y)", [](KivoLayout& page) { return page.positionWin()->yField(); }, true},
+        {"editable list (layer thickness)",
+         [](KivoLayout& page) { return page.findChild<QWidget*>(QStringLiteral("thicknessBox")); }, false},
+        {"line edit (exposure time)",
+         [](KivoLayout& page) { return page.findChild<QWidget*>(QStringLiteral("exposureEdit")); }, false},
+        {"whole spin box (light power)",
+         [](KivoLayout& page) { return page.findChild<QWidget*>(QStringLiteral("powerSpin")); }, false},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* typed : {"", "2.5x"}) {
+            SCOPED_TRACE(std::string(kind.name) + ", typed \"" + typed + "\"");
+            PlacementFixture f;
+            if (kind.withModel) {
+                ASSERT_NO_FATAL_FAILURE(f.loadFlat(1));
+                f.registry()->selectAllInstances();
+            }
+            QWidget* field = kind.field(*f.page);
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(KivoNumberFieldGuard::of(field)) << "a guarded field";
+            // The panel is shown as its tool button would.
+            for (QWidget* w = field; w && w != f.page.get(); w = w->parentWidget())
+                w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f.page.get()));
+            QApplication::setActiveWindow(f.page.get());
+            QWidget* target = enterField(field);
+            ASSERT_EQ(QApplication::focusWidget(), target) << "the field has the focus";
+            QTest::keyClicks(target, QLatin1String(typed));
+            f.page.reset();
+            EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        }
+    }
 }
