@@ -496,6 +496,31 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
 }
 
+namespace {
+
+// Slices the scene at 0.05 mm layers up to `top`, expecting the job refused as one that prints
+// nothing of a model: no job offered, nothing left in the job folder (file or package folder).
+// `told` gets the error the user was shown.
+void sliceRefused(PipelineFixture& f, double top, QString& told)
+{
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+    const QStringList before = temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(finished.count(), 0) << "no job is offered";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+    ASSERT_FALSE(f.prompts.asked.isEmpty());
+    told = f.prompts.asked.last();
+    EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: "))) << told.toStdString();
+    EXPECT_EQ(temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before) << "nothing is written";
+}
+
+} // namespace
+
 // A sheet (every corner at one height), or a plate thinner than half a layer, placed beside
 // nothing else and sliced at 0.05 mm layers up to its top: the user is told which model no layer
 // cuts, and no job file is written or offered.
@@ -522,22 +547,9 @@ TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
         ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
         const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
         const double top = std::max(0.05, double(f.scene.registry.getAllInstancesBoundingBox().max.z()));
-        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
-        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-        const QStringList before = temp.entryList(QDir::Files);
-
-        QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
-        QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
-        ASSERT_TRUE(f.pipeline.slice());
-        ASSERT_TRUE(f.waitForJob());
-        EXPECT_EQ(finished.count(), 0) << "no job is offered";
-        ASSERT_EQ(failed.count(), 1);
-        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
-        const QString told = f.prompts.asked.last();
-        EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
-                    && told.contains(QLatin1String(c.told)))
-            << told.toStdString();
-        EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+        QString told;
+        ASSERT_NO_FATAL_FAILURE(sliceRefused(f, top, told));
+        EXPECT_TRUE(told.contains(name) && told.contains(QLatin1String(c.told))) << told.toStdString();
     }
 }
 
@@ -563,23 +575,11 @@ TEST(KivoWorkPipeline, AModelThatLightsNoPixelIsNamedWithItsSizeAndNoJobIsMade)
         const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
         const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
         ASSERT_NEAR(top, 0.046, 0.002) << "the sphere keeps its size";
-        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
-        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-        const QStringList before = temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-
-        QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
-        QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
-        ASSERT_TRUE(f.pipeline.slice());
-        ASSERT_TRUE(f.waitForJob());
-        EXPECT_EQ(finished.count(), 0) << "no job is offered";
-        ASSERT_EQ(failed.count(), 1);
-        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
-        const QString told = f.prompts.asked.value(f.prompts.asked.size() - 1);
-        EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
-                    && told.contains(QLatin1String("lights no pixel")) && told.contains(QLatin1String("0.04")))
+        QString told;
+        ASSERT_NO_FATAL_FAILURE(sliceRefused(f, top, told));
+        EXPECT_TRUE(told.contains(name) && told.contains(QLatin1String("lights no pixel"))
+                    && told.contains(QLatin1String("0.04")))
             << told.toStdString();
-        EXPECT_EQ(temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before)
-            << "no job file or package folder is left";
     }
 }
 
