@@ -506,13 +506,13 @@ namespace {
 Meshes::IndexedMesh wavySheet()
 {
     Meshes::IndexedMesh m;
-    const int columns = 80, rows = 10;
+    constexpr int columns = 80, rows = 10;
     for (int j = 0; j <= rows; ++j)
         for (int i = 0; i <= columns; ++i) {
             const double x = 0.5 * i;
             m.vertices << QVector3D(float(x), float(3.0 * std::sin(M_PI * x / 10.0)), float(j));
         }
-    const auto at = [columns](int i, int j) { return unsigned(j * (columns + 1) + i); };
+    const auto at = [](int i, int j) { return unsigned(j * (columns + 1) + i); };
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i)
             m.indices << at(i, j) << at(i + 1, j) << at(i + 1, j + 1) << at(i, j) << at(i + 1, j + 1) << at(i, j + 1);
