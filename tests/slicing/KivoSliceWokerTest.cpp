@@ -257,6 +257,44 @@ TEST_F(SliceJob, AModelNoPlaneCutsIsRefusedByName)
     EXPECT_NEAR(task.volume, 100 * 0.05 / 1000.0, 1e-6);
 }
 
+// A job that would expose nothing is never written: a model whose sections all fall between the
+// pixels' centres (a sphere 46 µm across: a model saved in metres) is named with its size, and a
+// job whose layers the pixel shrink erodes away is refused as a whole.
+TEST_F(SliceJob, AJobThatLightsNoPixelIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        Meshes::IndexedMesh mesh;
+        double shrink;
+        const char* told;
+    } cases[] = {
+        {"a sphere 46 um across", Meshes::translated(Meshes::sphere(800, 0.023f), {0, 0, 0.023f}), 0.0,
+         "\"model\", 0.04"},
+        {"a bar 0.3 mm wide that a 0.2 mm shrink erodes", box(0, 0, 0, 10, 0.3f, 1), 0.2, "No layer of this job"},
+    };
+    for (const auto& c : cases) {
+        KivoSliceMesh model = sliceMesh(c.mesh);
+        model.name = QStringLiteral("model");
+        scene->input.models = {model};
+        SliceSegment segment = workerSegment(0.05);
+        segment.pixelShrink = float(c.shrink);
+        setRange(0.025, 1.0, {segment});
+        QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
+        EXPECT_EQ(run(), KivoSliceWoker::FlatModel) << c.name;
+        ASSERT_EQ(errors.count(), 1) << c.name;
+        const QString told = errors.first().first().toString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.told)) && told.contains(QLatin1String("pixel")))
+            << c.name << ": " << told.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << c.name << ": " << jobFiles().join(", ").toStdString();
+    }
+    // The same bar without the shrink is sliced.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 10, 0.3f, 1))};
+    setRange(0.025, 1.0, {workerSegment(0.05)});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(task.layerCount, 20);
+}
+
 // The first triangle whose corners all satisfy `onFace` and whose centre lies at height z.
 int triangleAt(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& onFace, float z)
 {
