@@ -1000,6 +1000,8 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
                tr("No layer of this job lights a pixel of the printer's screen, so it would print "
                   "nothing. Make the models larger or lower the layers' pixel shrink before slicing."));
     const LayerTotals totals = resolveLayerParameters(task, areas, handler);
+    if (handler)
+        handler->updateStep(m_resolveEnd);
     if (m_jobFile.isOpen() || m_package)
         writeLayers(task, contours, totals, handler);
 }
@@ -1226,6 +1228,8 @@ void KivoSliceWoker::writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>
             if (m_cancel.load())
                 throw Canceled;
         }
+        if (handler)
+            handler->updateStep(1.0f);
         exporting();
         if (!m_package->finish(task, segments, handler, m_cancel, &error)) {
             if (m_cancel.load())
@@ -1245,6 +1249,8 @@ void KivoSliceWoker::writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>
         if (m_cancel.load())
             throw Canceled;
     }
+    if (handler)
+        handler->updateStep(1.0f);
     SliceSummary summary;
     summary.printTime = totals.printTime;
     summary.volume = totals.volume;
