@@ -550,6 +550,8 @@ void KivoSliceWoker::onSlicingModel()
     task.layers = QSharedPointer<QVector<LayerInfo>>::create();
     try {
         handler.setPrefix(tr("Preprocessing: "));
+        // Named at once: the checks before the first mesh take a while on a large scene.
+        handler.update(0.0f);
         spawnPreprocessLayers(&handler);
         handler.setPrefix(tr("Slicing: "));
         handler.setStep(1);
