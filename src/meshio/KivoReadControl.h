@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QVector3D>
+#include <QVector4D>
 #include <QtGlobal>
 
 #include <functional>
@@ -19,10 +20,12 @@ class KivoReadControl
 public:
     // The most vertices one QVector<QVector3D> can hold in Qt 5 (its block size is an int).
     static constexpr qint64 kMaxVertices = (qint64(0x7FFFFFFF) - 64) / qint64(sizeof(QVector3D));
-    // The most triangles (and placements of objects) one parse may emit: about 5 GB of work
-    // arrays downstream, far beyond any printable model, yet reached by a few kilobytes of
-    // nested placements.
-    static constexpr qint64 kMaxTriangles = 50000000;
+    // The most triangles (and placements of objects) one parse may emit: the most a completed
+    // mesh can hold, whatever memory the computer has (its face-id colours are one QVector4D per
+    // corner in one QVector, whose block Qt 5 sizes with an int: about 44.7 million). A file
+    // that says it holds more is refused before it is read, not after gigabytes; a few kilobytes
+    // of nested placements reach it as well.
+    static constexpr qint64 kMaxTriangles = (qint64(0x7FFFFFFF) - 64) / qint64(sizeof(QVector4D)) / 3;
 
     // The handler is not owned and may be null (no reports); `isCancelled` tells whether the
     // cancel flag is set (empty: never).

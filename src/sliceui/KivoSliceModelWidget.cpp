@@ -92,6 +92,8 @@ void KivoSliceModelWidget::setAutoPrint(bool autoPrint)
 void KivoSliceModelWidget::setControlsEnabled(bool enabled)
 {
     m_sliceButton->setEnabled(enabled);
+    // Greyed while a job runs: the one way to stop it is the page's cancel key.
+    m_sliceButton->setToolTip(enabled ? QString() : tr("Slicing. Press Ctrl+Q to cancel it."));
     m_showSliceButton->setEnabled(enabled);
     m_autoPrintBox->setEnabled(enabled);
 }
@@ -132,6 +134,11 @@ void KivoSliceModelWidget::onSliceWorkFinished(const KivoSliceResult& job)
         progress += blanks + tr("Bottom layers: %1 (%2 asked)").arg(info.bottomLayers).arg(info.bottomLayersAsked);
     for (const QString& note : info.notes)
         progress += blanks + note;
+    // The figures stay readable beside the warning that something lies outside the volume.
+    const QString outside = m_outsideReport ? m_outsideReport() : QString();
+    if (!outside.isEmpty())
+        progress += blanks + outside;
+    m_summary = progress;
     if (probar_wid)
         probar_wid->setinfo(progress, 100);
 
@@ -162,6 +169,11 @@ void KivoSliceModelWidget::onSliceWorkFailed(int code)
         probar_wid->setinfo(KivoProgressBar::readyText(), 100);
     emit afterSlicingModel();
     setControlsEnabled(true);
+}
+
+bool KivoSliceModelWidget::showsSummary() const
+{
+    return probar_wid && !m_summary.isEmpty() && probar_wid->getText() == m_summary;
 }
 
 void KivoSliceModelWidget::onshowSliceBtnClicked()

@@ -45,6 +45,11 @@ public:
     void setModelInstanceManager(KivoModelInstanceManager* manager);
     // Whether the page runs a one-click print; without it the page never is in that mode.
     void setOnePrintModeQuery(std::function<bool()> query) { m_onePrintMode = std::move(query); }
+    // The page's warning of what lies outside the printable volume (empty when nothing does),
+    // shown beside a finished job's figures.
+    void setOutsideReport(std::function<QString()> report) { m_outsideReport = std::move(report); }
+    // Whether the progress line still shows the last finished job's summary.
+    bool showsSummary() const;
     // What Show Slices runs once a current job is held; without it Show Slices only checks.
     void setSliceViewOpener(SliceViewOpener opener) { m_sliceViewOpener = std::move(opener); }
 
@@ -100,5 +105,7 @@ private:
     bool m_sliceDirty = true;
     QString m_failureReason;
     std::function<bool()> m_onePrintMode;
+    std::function<QString()> m_outsideReport;
+    QString m_summary; // as shown on the progress line
     SliceViewOpener m_sliceViewOpener;
 };

@@ -1,5 +1,7 @@
 #include "KivoContourChainer.h"
 
+#include <clipper.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,6 +36,34 @@ enum class Loop
     LostWall,
 };
 
+// The lobes a loop encloses by the non-zero rule, each its own simple loop (counter-clockwise, a
+// hole clockwise), in nanometres. A loop that crosses itself (an open wave closed along its chord)
+// has lobes of both senses that cancel in its signed area, so rounding alone would decide whether
+// identical sections enclose anything.
+constexpr double kLobeScale = 1e6; // nanometres; 1e9 mm still fits Clipper's exact range
+
+ClipperLib::Paths lobesOf(const std::vector<QPointF>& points)
+{
+    ClipperLib::Path path;
+    path.reserve(points.size());
+    for (const QPointF& p : points) {
+        if (!(std::fabs(p.x()) < 1e9 && std::fabs(p.y()) < 1e9))
+            return {};
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x() * kLobeScale)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.y() * kLobeScale)));
+    }
+    ClipperLib::Paths lobes;
+    ClipperLib::SimplifyPolygon(path, lobes, ClipperLib::pftNonZero);
+    return lobes;
+}
+
+Loop lostLoop(double perimeter, double threshold)
+{
+    return perimeter > 2.0 * KivoContourChainer::kMaxGap ? Loop::LostWall
+        : perimeter > 2.0 * threshold                    ? Loop::LostSpan
+                                                         : Loop::LostSliver;
+}
+
 Loop emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVector<QPolygonF>& loops)
 {
     double perimeter = 0.0;
@@ -44,10 +74,28 @@ Loop emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVec
         perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
         twiceArea += a.x() * b.y() - b.x() * a.y();
     }
-    if (points.size() < 3 || std::fabs(twiceArea) < KivoContourChainer::kMinWidth * perimeter)
-        return perimeter > 2.0 * KivoContourChainer::kMaxGap ? Loop::LostWall
-            : perimeter > 2.0 * threshold                    ? Loop::LostSpan
-                                                             : Loop::LostSliver;
+    const double least = KivoContourChainer::kMinWidth * perimeter;
+    if (points.size() < 3)
+        return lostLoop(perimeter, threshold);
+    if (std::fabs(twiceArea) < least) {
+        // Only loops whose lobes cancel pay for the lobes. Those enclosing enough are kept lobe by
+        // lobe, so that each is an outline of its own area wherever the layer goes next.
+        const ClipperLib::Paths lobes = lobesOf(points);
+        double enclosed = 0.0;
+        for (const ClipperLib::Path& lobe : lobes)
+            enclosed += 2.0 * std::fabs(ClipperLib::Area(lobe)) / (kLobeScale * kLobeScale);
+        if (enclosed < least)
+            return lostLoop(perimeter, threshold);
+        for (const ClipperLib::Path& lobe : lobes) {
+            QPolygonF loop;
+            loop.reserve(static_cast<int>(lobe.size()) + 1);
+            for (const ClipperLib::IntPoint& p : lobe)
+                loop.append(QPointF(p.X / kLobeScale, p.Y / kLobeScale));
+            loop.append(loop.first());
+            loops.append(loop);
+        }
+        return Loop::Kept;
+    }
     if (near(points.back(), points.front(), threshold))
         points.back() = points.front();
     else

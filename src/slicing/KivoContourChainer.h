@@ -40,6 +40,8 @@ public:
     static constexpr double kFlatRimSine = 0.1;
     // A joined loop whose area is less than this width (mm) times half its perimeter encloses
     // nothing a printer could show: its pieces came back along themselves, and it counts as open.
+    // The area is what the loop encloses, each lobe of a loop that crosses itself counted whatever
+    // its sense, so a figure-eight whose lobes cancel in the signed sum is kept, as its lobes.
     static constexpr double kMinWidth = 1e-3;
 
     struct Piece

@@ -5,6 +5,7 @@
 #include "KivoCrossOS.h"
 #include "KivoLayerFileWriter.h"
 #include "KivoLayerFilter.h"
+#include "KivoMaskRaster.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceProgress.h"
@@ -399,7 +400,79 @@ QString modelName(const KivoSliceMesh& mesh, int index)
                                : QStringLiteral("\"%1\"").arg(mesh.name);
 }
 
+// "0.046 × 0.046 × 0.046 mm": the extent of the mesh's face corners.
+QString modelSize(const KivoSliceMesh& mesh)
+{
+    QVector3D lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                 std::numeric_limits<float>::infinity());
+    QVector3D hi = -lo;
+    if (mesh.vertices && mesh.halfEdges) {
+        const QVector<QVector3D>& vertices = *mesh.vertices;
+        for (const KivoSliceHalfEdge& edge : *mesh.halfEdges) {
+            if (edge.vertex >= static_cast<std::uint32_t>(vertices.size()))
+                continue;
+            const QVector3D& v = vertices[static_cast<int>(edge.vertex)];
+            lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
+            hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
+        }
+    }
+    if (!(lo.x() <= hi.x()))
+        lo = hi = QVector3D();
+    const QVector3D size = hi - lo;
+    return KivoSliceWoker::tr("%1 × %2 × %3 mm")
+        .arg(double(size.x()), 0, 'g', 4)
+        .arg(double(size.y()), 0, 'g', 4)
+        .arg(double(size.z()), 0, 'g', 4);
+}
+
 } // namespace
+
+bool KivoSliceWoker::lightsAPixel(const QVector<QPolygonF>& polygons) const
+{
+    const double pixel = m_request.property.pixelSize();
+    if (!(pixel > 0.0))
+        return true;
+    // Mask pixels as the package's masks and the preview place them: the plate's centre at the
+    // screen's, pixel i covering [i, i + 1). Only the polygons' own box is filled, so a model past
+    // the screen's edge is judged by its size (the volume warning names where it lies).
+    const double scale = 1000.0 / pixel;
+    const double cx = 0.5 * m_request.property.resolutionX();
+    const double cy = 0.5 * m_request.property.resolutionY();
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (const QPolygonF& polygon : polygons)
+        for (const QPointF& p : polygon) {
+            const double x = p.x() * scale + cx;
+            const double y = p.y() * scale + cy;
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    if (!(minX < maxX && minY < maxY))
+        return false;
+    // No outline a pixel wide escapes a box this large; rows beyond it would only cost memory.
+    constexpr double kSurelyLit = 1 << 20;
+    if (maxX - minX > kSurelyLit || maxY - minY > kSurelyLit)
+        return true;
+    const double ox = std::floor(minX);
+    const double oy = std::floor(minY);
+    QVector<QPolygonF> local;
+    local.reserve(polygons.size());
+    for (const QPolygonF& polygon : polygons) {
+        QPolygonF mapped;
+        mapped.reserve(polygon.size());
+        for (const QPointF& p : polygon)
+            mapped.append(QPointF(p.x() * scale + cx - ox, p.y() * scale + cy - oy));
+        local.append(mapped);
+    }
+    const KivoMaskRaster::Rows rows = KivoMaskRaster::spans(local, static_cast<int>(std::ceil(maxX - ox)) + 1,
+                                                            static_cast<int>(std::ceil(maxY - oy)) + 1);
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [](const std::vector<KivoMaskRaster::Span>& row) { return !row.empty(); });
+}
 
 void KivoSliceWoker::modelHeightRange(const KivoSliceMesh& mesh, double& bottom, double& top)
 {
@@ -477,6 +550,8 @@ void KivoSliceWoker::onSlicingModel()
     task.layers = QSharedPointer<QVector<LayerInfo>>::create();
     try {
         handler.setPrefix(tr("Preprocessing: "));
+        // Named at once: the checks before the first mesh take a while on a large scene.
+        handler.update(0.0f);
         spawnPreprocessLayers(&handler);
         handler.setPrefix(tr("Slicing: "));
         handler.setStep(1);
@@ -621,6 +696,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     if (handler) {
         handler->setStepCount(s > 0 ? 2 : 1);
         handler->setStep(1);
+        handler->updateStep(0.0f);
     }
     m_openFlags.assign(m_planes.size(), 0);
     m_chordFlags.assign(m_planes.size(), 0);
@@ -645,17 +721,35 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
             return count;
         };
         const qsizetype loopsBefore = loopCount();
+        std::vector<int> layerLoopsBefore(m_planes.size(), 0);
+        for (int k = 0; k < m_modelLayers.size() && k < static_cast<int>(m_planes.size()); ++k)
+            layerLoopsBefore[static_cast<std::size_t>(k)] = m_modelLayers[k].size();
         spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
         const auto firstOpen = std::find(m_openFlags.cbegin(), m_openFlags.cend(), 1);
-        if (firstOpen == m_openFlags.cend())
-            continue;
-        if (loopCount() == loopsBefore)
+        if (firstOpen != m_openFlags.cend() && loopCount() == loopsBefore)
             refuse(OpenModel,
                    tr("The model %1 is open at %2 mm: on every layer the open ends of its outline can be paired "
                       "in more than one way or close onto nothing, so no layer closes and the job would print "
                       "nothing of it. Repair the model before slicing it.")
                        .arg(modelName(input.models[i], i))
                        .arg(m_planes[static_cast<std::size_t>(firstOpen - m_openFlags.cbegin())].height, 0, 'f', 3));
+        // A model cut by planes whose sections all fall between the pixels' centres (one saved in
+        // metres) would print nothing; its job would still be written and announced.
+        bool lit = false;
+        for (int k = 0; k < m_modelLayers.size() && !lit; ++k) {
+            const int before = k < static_cast<int>(layerLoopsBefore.size()) ? layerLoopsBefore[std::size_t(k)] : 0;
+            if (m_modelLayers[k].size() > before)
+                lit = lightsAPixel(m_modelLayers[k].mid(before));
+        }
+        if (!lit)
+            refuse(FlatModel,
+                   tr("The model %1, %2, lights no pixel on any layer: its sections are smaller than the "
+                      "printer's pixels of %3 mm, so the job would print nothing of it. Scale it up (a model "
+                      "saved in metres comes in at a thousandth of its size) or remove it before slicing.")
+                       .arg(modelName(input.models[i], i), modelSize(input.models[i]))
+                       .arg(m_request.property.pixelSize() / 1000.0, 0, 'g', 4));
+        if (firstOpen == m_openFlags.cend())
+            continue;
         for (std::size_t k = 0; k < openAnywhere.size(); ++k)
             openAnywhere[k] |= m_openFlags[k];
     }
@@ -681,6 +775,8 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         preprocessHalfEdge(input.supports[i], nullptr, i, s);
         spawnPolygons(m_supportLayers, input.supports[i], nullptr, i, s);
     }
+    if (handler)
+        handler->updateStep(1.0f);
     const auto openSupport = std::find(m_openFlags.cbegin(), m_openFlags.cend(), 1);
     if (openSupport != m_openFlags.cend())
         qWarning() << "slicing: a support mesh is open at" << m_planes[openSupport - m_openFlags.cbegin()].height
@@ -889,11 +985,25 @@ void KivoSliceWoker::discardJobFile()
 void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* handler)
 {
     openJobFile(task);
+    // The stage's bar: the filter, then the layers' parameters, then a package's G-code, each
+    // layer's share reported as it is done. A layer job file is written in a stage of its own.
+    m_filterEnd = m_package ? 0.6f : 0.9f;
+    m_resolveEnd = m_package ? 0.7f : 1.0f;
+    if (handler)
+        handler->updateStep(0.0f);
     configureLayerFilter();
     QVector<QVector<QPolygonF>> contours;
     std::vector<double> areas;
     filterLayers(contours, areas, handler);
+    // Every model lit a pixel before the filter; its shrink or hollowing may still leave none.
+    if (std::none_of(contours.cbegin(), contours.cend(),
+                     [this](const QVector<QPolygonF>& layer) { return lightsAPixel(layer); }))
+        refuse(FlatModel,
+               tr("No layer of this job lights a pixel of the printer's screen, so it would print "
+                  "nothing. Make the models larger or lower the layers' pixel shrink before slicing."));
     const LayerTotals totals = resolveLayerParameters(task, areas, handler);
+    if (handler)
+        handler->updateStep(m_resolveEnd);
     if (m_jobFile.isOpen() || m_package)
         writeLayers(task, contours, totals, handler);
 }
@@ -931,7 +1041,12 @@ void KivoSliceWoker::filterLayers(QVector<QVector<QPolygonF>>& contours, std::ve
     std::atomic<int> doneLayers{0};
     const int threads = std::max(1, std::min(threadCount(), layerCount / 8));
     const QVector<QPolygonF> none;
-    runParallel(threads, [&](int threadIndex) {
+    // The thread that passes the next 1 % of the layers done reports it; one at a time, so the
+    // reports go out in order.
+    const int reportEvery = std::max(1, layerCount / 100);
+    int nextReport = reportEvery;
+    std::mutex reportMutex;
+    runParallel(threads, [&](int) {
         KivoLayerFilter local = filter;
         int currentSegment = -1;
         for (;;) {
@@ -961,8 +1076,13 @@ void KivoSliceWoker::filterLayers(QVector<QVector<QPolygonF>>& contours, std::ve
             out[k] = layer;
             areas[static_cast<std::size_t>(k)] = area;
             const int done = doneLayers.fetch_add(1) + 1;
-            if (handler && threadIndex == 0 && (done & 63) == 0)
-                handler->updateStep(0.9f * done / layerCount);
+            if (handler) {
+                std::lock_guard<std::mutex> lock(reportMutex);
+                if (done >= nextReport) {
+                    nextReport = done + reportEvery;
+                    handler->updateStep(m_filterEnd * done / layerCount);
+                }
+            }
         }
     });
     if (m_cancel.load())
@@ -1055,7 +1175,7 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
                 ++counter;
             } else {
                 counter = 0;
-                handler->updateStep(static_cast<float>(0.9 + 0.1 * plane.height / e));
+                handler->updateStep(static_cast<float>(m_filterEnd + (m_resolveEnd - m_filterEnd) * plane.height / e));
             }
         }
         if (m_cancel.load())
@@ -1088,21 +1208,31 @@ void KivoSliceWoker::writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>
     const QVector<SliceSegment>& segments = m_sliderInfo.segments;
     QVector<LayerInfo>& layers = *task.layers;
     const int layerCount = layers.size();
-    if (handler) {
+    const int reportEvery = std::max(1, layerCount / 100);
+    const auto exporting = [handler] {
+        if (!handler)
+            return;
         handler->setPrefix(tr("Exporting Slice: "));
         handler->setStep(1);
         handler->setStepCount(1);
-    }
+        handler->updateStep(0.0f);
+    };
     if (m_package) {
         QString error;
+        // A package's G-code is written layer by layer, the last part of the layer stage.
         for (int i = 0; i < layerCount; ++i) {
             if (!m_package->addLayer(i, contours[i], layers[i], segments[m_planes[i].segment], m_sliderInfo.startHeight,
                                      &error))
                 refuse(WriteFailed, error);
             contours[i] = QVector<QPolygonF>();
+            if (handler && (i + 1) % reportEvery == 0)
+                handler->updateStep(m_resolveEnd + (1.0f - m_resolveEnd) * static_cast<float>(i + 1) / layerCount);
             if (m_cancel.load())
                 throw Canceled;
         }
+        if (handler)
+            handler->updateStep(1.0f);
+        exporting();
         if (!m_package->finish(task, segments, handler, m_cancel, &error)) {
             if (m_cancel.load())
                 throw Canceled;
@@ -1111,13 +1241,18 @@ void KivoSliceWoker::writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>
         m_package.reset();
         return;
     }
+    exporting();
     for (int i = 0; i < layerCount; ++i) {
         layers[i].fileOffset = static_cast<int>(m_jobFile.pos());
         writeJobBytes(serializeLayerParameter(contours[i], layers[i]));
         contours[i] = QVector<QPolygonF>();
+        if (handler && (i + 1) % reportEvery == 0)
+            handler->updateStep(static_cast<float>(i + 1) / layerCount);
         if (m_cancel.load())
             throw Canceled;
     }
+    if (handler)
+        handler->updateStep(1.0f);
     SliceSummary summary;
     summary.printTime = totals.printTime;
     summary.volume = totals.volume;

@@ -18,7 +18,7 @@
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
 // could not be written, 8 an unexpected error, 9 a model open where no layer can close it, 10 a
-// model no plane cuts); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A
+// model no plane cuts or whose sections light no pixel, or a job no layer of which lights one); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A
 // failed or cancelled job leaves no file behind. For the printer type that takes job packages the
 // output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoPrinterTypeUpdater.h"
@@ -141,7 +141,8 @@ public:
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
         OpenModel = 9, // a model is open on every plane that cuts it, so no layer of it closes
-        FlatModel = 10, // no plane cuts a model: a sheet, or one thinner than half a layer
+        FlatModel = 10, // nothing of a model prints: no plane cuts it (a sheet, one thinner than half a
+                        // layer) or its sections light no pixel (one saved in metres)
     };
 
     KivoSliceWoker();
@@ -203,8 +204,8 @@ public:
     // Empties the bucket and plane lists and releases their storage.
     void resetEnvironment();
     // Plane heights, mesh collection and contours: throws NoModel without a placed model, FlatModel
-    // (naming it) for a model whose corners all lie within kFlatTolerance of one height or that no
-    // plane cuts,
+    // (naming it) for a model whose corners all lie within kFlatTolerance of one height, that no
+    // plane cuts or whose sections light no pixel,
     // InvalidParameter for a segment the job cannot print, OpenModel when a model's outline stays
     // open after its pieces are joined on every plane that cuts it, Canceled when cancelled. A
     // plane where only some outlines stay open keeps what closed and is listed in openLayers().
@@ -240,6 +241,10 @@ public:
     static void modelHeightRange(const KivoSliceMesh& mesh, double& bottom, double& top);
     // The plane heights of the last preprocessing, bottom first.
     QVector<double> planeHeights() const;
+    // Whether `polygons` (one layer's, mm) light at least one pixel of the request's screen: one
+    // whose centre lies inside them, as the masks are filled. Judged wherever they lie, on or off
+    // the screen. Cost: a fill of their box, rows only.
+    bool lightsAPixel(const QVector<QPolygonF>& polygons) const;
 
 public slots:
     void onSliderInfoChanged(SliderInfo info);
@@ -326,6 +331,9 @@ private:
     // reported only between them.
     double m_sceneBottom = 0.0;
     double m_sceneTop = 0.0;
+    // Where the layer stage's filter and parameters end on its progress bar (fractions of it).
+    float m_filterEnd = 0.9f;
+    float m_resolveEnd = 1.0f;
     mutable QString m_lastError;
     std::atomic<bool> m_cancel{false};
 };

@@ -388,7 +388,8 @@ void KivoLayout::wirePipeline()
     });
     connect(pipeline, &KivoWorkPipeline::jobFinished, this, [this] {
         m_placeExampleOnPlate = false;
-        if (!volumeReport().isEmpty())
+        // A slice's figures already carry the warning.
+        if (!volumeReport().isEmpty() && !slicePanel()->showsSummary())
             reportReadyOrOutside();
     });
     connect(pipeline, &KivoWorkPipeline::jobFinished, this, &KivoLayout::jobFinished);
@@ -513,6 +514,7 @@ void KivoLayout::wirePanels()
     // The pipeline ends the run itself once the panel has shown the slicer's answer.
     connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, this, &KivoLayout::onBeforeSlicingModel);
     slicePanel->setOnePrintModeQuery([pipeline = m_pipeline.get()] { return pipeline->isOnePrintMode(); });
+    slicePanel->setOutsideReport([this] { return volumeReport(); });
     // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
     connect(position, &KivoPositionWin::cancelLayout, arranger, &KivoModelLayout::cancelAutoArrange,
             Qt::DirectConnection);

@@ -232,11 +232,13 @@ protected:
 
 // A binary file whose length (and header) says it holds more triangles than one model may is
 // refused from its length, before its triangles are read, saying how many it holds; one at the
-// limit is read. Sparse files stand in for gigabytes of triangles.
+// limit is read. The limit is what a mesh can hold, so 46 million (more than a mesh takes, fewer
+// than an arbitrary round bound) is refused too. Sparse files stand in for gigabytes of triangles.
 TEST(KivoSTLParser, moreTrianglesThanTheLimitAreRefusedBeforeReading)
 {
     const qint64 limit = KivoReadControl::kMaxTriangles;
-    for (const qint64 count : {limit + 1, qint64(53687091)}) {
+    ASSERT_EQ(limit, (qint64(0x7FFFFFFF) - 64) / 16 / 3) << "one QVector4D per corner in one Qt 5 block";
+    for (const qint64 count : {limit + 1, qint64(46000000), qint64(53687091)}) {
         QTemporaryFile temporary;
         ASSERT_TRUE(temporary.open());
         temporary.write(binarySTL({}, QByteArray(), count));

@@ -5,6 +5,7 @@
 #include "KivoAttitudeChecks.h"
 #include "KivoCreateSupports.h"
 #include "KivoCrossOS.h"
+#include "KivoEventHub.h"
 #include "KivoGenerationCheck.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
@@ -132,6 +133,19 @@ struct PipelineFixture
     // The models' buffers made by a generation go while the pipeline's context still stands.
     ~PipelineFixture() { pipeline.clearScene(); }
 
+    // A package job's preview picture, saved on the slicer's thread as the 3D view would.
+    void savePreviews()
+    {
+        QObject::connect(
+            pipeline.sliceWorker(), &KivoSliceWoker::savePreviewImage, pipeline.sliceWorker(),
+            [](const QString& path) {
+                QImage preview(64, 40, QImage::Format_RGB32);
+                preview.fill(Qt::gray);
+                preview.save(path);
+            },
+            Qt::DirectConnection);
+    }
+
     // Runs the event loop until the pipeline has handled the end of the run it started.
     bool waitForJob(int timeoutMs = 120000)
     {
@@ -250,14 +264,7 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     EXPECT_EQ(f.scene.stack.undoText(), QStringLiteral("Generate Supports"));
 
     // The package printer's job, packed as the printer takes it.
-    QObject::connect(
-        f.pipeline.sliceWorker(), &KivoSliceWoker::savePreviewImage, f.pipeline.sliceWorker(),
-        [](const QString& path) {
-            QImage preview(64, 40, QImage::Format_RGB32);
-            preview.fill(Qt::gray);
-            preview.save(path);
-        },
-        Qt::DirectConnection);
+    f.savePreviews();
     const double thickness = 0.1;
     const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
     ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(thickness, top))), QString());
@@ -494,6 +501,31 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
 }
 
+namespace {
+
+// Slices the scene at 0.05 mm layers up to `top`, expecting the job refused as one that prints
+// nothing of a model: no job offered, nothing left in the job folder (file or package folder).
+// `told` gets the error the user was shown.
+void sliceRefused(PipelineFixture& f, double top, QString& told)
+{
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+    const QStringList before = temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(finished.count(), 0) << "no job is offered";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+    ASSERT_FALSE(f.prompts.asked.isEmpty());
+    told = f.prompts.asked.last();
+    EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: "))) << told.toStdString();
+    EXPECT_EQ(temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before) << "nothing is written";
+}
+
+} // namespace
+
 // A sheet (every corner at one height), or a plate thinner than half a layer, placed beside
 // nothing else and sliced at 0.05 mm layers up to its top: the user is told which model no layer
 // cuts, and no job file is written or offered.
@@ -520,23 +552,98 @@ TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
         ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
         const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
         const double top = std::max(0.05, double(f.scene.registry.getAllInstancesBoundingBox().max.z()));
-        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
-        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-        const QStringList before = temp.entryList(QDir::Files);
-
-        QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
-        QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
-        ASSERT_TRUE(f.pipeline.slice());
-        ASSERT_TRUE(f.waitForJob());
-        EXPECT_EQ(finished.count(), 0) << "no job is offered";
-        ASSERT_EQ(failed.count(), 1);
-        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
-        const QString told = f.prompts.asked.last();
-        EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
-                    && told.contains(QLatin1String(c.told)))
-            << told.toStdString();
-        EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+        QString told;
+        ASSERT_NO_FATAL_FAILURE(sliceRefused(f, top, told));
+        EXPECT_TRUE(told.contains(name) && told.contains(QLatin1String(c.told))) << told.toStdString();
     }
+}
+
+// A model exported in metres comes in at a thousandth of its size: a sphere 46 µm across is cut
+// by one plane, but its section falls between the pixels' centres and nothing of it would print.
+// The user is told which model lights nothing and how big it is, and no job is written or offered,
+// neither a layer job file nor a package.
+TEST(KivoWorkPipeline, AModelThatLightsNoPixelIsNamedWithItsSizeAndNoJobIsMade)
+{
+    for (const bool package : {false, true}) {
+        SCOPED_TRACE(package ? "package printer" : "layer job file printer");
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("sphere.stl"));
+        ASSERT_TRUE(writeAsciiStl(file, KivoTest::Meshes::sphere(800, 0.023f)));
+
+        PipelineFixture f;
+        std::unique_ptr<PackagePrinter> printer;
+        if (package)
+            printer = std::make_unique<PackagePrinter>();
+        ASSERT_TRUE(f.pipeline.loadModels({file})); // kept in millimetres when asked
+        ASSERT_TRUE(f.waitForJob());
+        ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
+        const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
+        const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
+        ASSERT_NEAR(top, 0.046, 0.002) << "the sphere keeps its size";
+        QString told;
+        ASSERT_NO_FATAL_FAILURE(sliceRefused(f, top, told));
+        EXPECT_TRUE(told.contains(name) && told.contains(QLatin1String("lights no pixel"))
+                    && told.contains(QLatin1String("0.04")))
+            << told.toStdString();
+    }
+}
+
+// The progress line follows a slicing run through its stages, each under its own name as it runs:
+// the contours, then the layers (reported about every 1 % of them), then the output, for a layer
+// job file of the first series and for a package alike. The corpus's Spot, read in inches (44 mm
+// tall), at 0.05 mm layers.
+TEST(KivoWorkPipeline, TheProgressNamesEachStageOfASliceAsItRuns)
+{
+    const QString previousType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    for (const bool package : {false, true}) {
+        SCOPED_TRACE(package ? "package" : "format-one layer job file");
+        PipelineFixture f;
+        std::unique_ptr<PackagePrinter> printer;
+        if (package)
+            printer = std::make_unique<PackagePrinter>();
+        else
+            KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+        f.savePreviews();
+        f.prompts.answers = {1}; // inches
+        ASSERT_TRUE(f.pipeline.loadModels({corpusFile(QStringLiteral("obj/spot.obj"))}));
+        ASSERT_TRUE(f.waitForJob());
+        ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
+        const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
+        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+        const int layers = int(std::ceil((top - 0.025) / 0.05));
+        ASSERT_GT(layers, 300) << "enough layers for a report every 1 %";
+
+        // The stages in the order their texts came, each with the percentages reported under it.
+        QStringList stages;
+        QVector<QVector<int>> percents;
+        QObject context;
+        QObject::connect(KivoEventHub::getInstance(), &KivoEventHub::progressReported, &context,
+                         [&](const QString& text, int percent) {
+                             const QString stage = text.left(text.lastIndexOf(QLatin1Char(' ')) + 1);
+                             if (stages.isEmpty() || stages.last() != stage) {
+                                 stages << stage;
+                                 percents.append(QVector<int>());
+                             }
+                             percents.last().append(percent);
+                         });
+        QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+        ASSERT_TRUE(f.pipeline.slice());
+        ASSERT_TRUE(f.waitForJob(240000));
+        ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
+        QFile::remove(sliced.first().first().value<KivoSliceResult>().filePath);
+
+        EXPECT_EQ(stages.join(QLatin1Char('|')).toStdString(), "Preprocessing: |Slicing: |Exporting Slice: ");
+        ASSERT_EQ(percents.size(), 3);
+        for (int k = 0; k < percents.size(); ++k) {
+            EXPECT_EQ(percents[k].value(0), 0) << stages[k].toStdString() << " is shown from its start";
+            EXPECT_EQ(percents[k].last(), 100) << stages[k].toStdString() << " is shown to its end";
+        }
+        QVector<int> slicing = percents[1];
+        slicing.erase(std::unique(slicing.begin(), slicing.end()), slicing.end());
+        EXPECT_GE(slicing.size(), 60) << "the layer stage moves about every 1 % of " << layers << " layers";
+        EXPECT_TRUE(std::is_sorted(slicing.begin(), slicing.end())) << "and never back";
+    }
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(previousType);
 }
 
 // The slicer reads the copy of the settings its request carried: settings taken while the run is

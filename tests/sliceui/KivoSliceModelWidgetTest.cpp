@@ -152,11 +152,17 @@ TEST_F(SliceModelWidget, FinishedJobReportsTimeVolumeAndLayers)
     QSignalSpy fileName(panel, &KivoSliceModelWidget::sliceFileNameChanged);
     QSignalSpy print(panel, &KivoSliceModelWidget::startPrint);
     bool disabledDuringJob = false;
-    QObject::connect(panel, &KivoSliceModelWidget::slicingModel, panel,
-                     [&] { disabledDuringJob = !button("sliceButton")->isEnabled(); });
+    QString tipDuringJob;
+    QObject::connect(panel, &KivoSliceModelWidget::slicingModel, panel, [&] {
+        disabledDuringJob = !button("sliceButton")->isEnabled();
+        tipDuringJob = button("sliceButton")->toolTip();
+    });
     sliceOnce();
     EXPECT_EQ(before.count(), 1);
     EXPECT_TRUE(disabledDuringJob);
+    EXPECT_TRUE(tipDuringJob.contains(QLatin1String("Ctrl+Q")))
+        << "the greyed button says how to cancel: " << tipDuringJob.toStdString();
+    EXPECT_TRUE(button("sliceButton")->toolTip().isEmpty()) << "and no more once the job is done";
     EXPECT_TRUE(controlsEnabled());
     EXPECT_FALSE(panel->isSliceDirty());
     EXPECT_EQ(panel->sliceFilePath(), QStringLiteral("/tmp/job.kstl"));

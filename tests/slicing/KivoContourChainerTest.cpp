@@ -109,6 +109,20 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
          0,
          2,
          0.0},
+        // Two triangles of 4 mm² that meet at the origin, traced as one figure-eight: their signed
+        // areas cancel, yet the loop encloses both, each kept as a loop of its own.
+        {"a figure-eight whose lobes cancel is kept as its two lobes",
+         {{{{0, 0}, {2, 2}, {2, -2}, {-2, 2}, {-2, -2}, {-1, -1}}, 1, kNone}},
+         false,
+         2,
+         0,
+         4.0},
+        {"so it is for a mirrored mesh, each lobe counter-clockwise",
+         {{{{0, 0}, {2, 2}, {2, -2}, {-2, 2}, {-2, -2}, {-1, -1}}, 1, kNone}},
+         true,
+         2,
+         0,
+         4.0},
         {"a 0.2 mm sliver at a ragged rim beside a ring that closes is dropped, not open",
          {{{{10, 0}, {10, 10}, {0, 10}, {0, 5}}, 3, 7},
           {{{0, 5}, {0, 0}, {10, 0}}, 7, 3},
@@ -124,8 +138,10 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
         ASSERT_EQ(loops.size(), row.loops) << row.name;
         if (loops.isEmpty())
             continue;
-        EXPECT_EQ(loops[0].first(), loops[0].last()) << row.name << ": the first point repeated last";
-        EXPECT_NEAR(chainedLoopArea(loops[0]), row.area, 1e-9) << row.name;
+        for (const QPolygonF& loop : loops)
+            EXPECT_EQ(loop.first(), loop.last()) << row.name << ": the first point repeated last";
+        for (const QPolygonF& loop : loops)
+            EXPECT_NEAR(chainedLoopArea(loop), row.area, 1e-9) << row.name;
     }
 }
 

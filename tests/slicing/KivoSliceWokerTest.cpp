@@ -6,6 +6,7 @@
 
 #include "IKivoJobPackageOutput.h"
 #include "KivoCrossOS.h"
+#include "KivoLayerFilter.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoTestSupport.h"
@@ -256,6 +257,44 @@ TEST_F(SliceJob, AModelNoPlaneCutsIsRefusedByName)
     EXPECT_NEAR(task.volume, 100 * 0.05 / 1000.0, 1e-6);
 }
 
+// A job that would expose nothing is never written: a model whose sections all fall between the
+// pixels' centres (a sphere 46 µm across: a model saved in metres) is named with its size, and a
+// job whose layers the pixel shrink erodes away is refused as a whole.
+TEST_F(SliceJob, AJobThatLightsNoPixelIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        Meshes::IndexedMesh mesh;
+        double shrink;
+        const char* told;
+    } cases[] = {
+        {"a sphere 46 um across", Meshes::translated(Meshes::sphere(800, 0.023f), {0, 0, 0.023f}), 0.0,
+         "\"model\", 0.04"},
+        {"a bar 0.3 mm wide that a 0.2 mm shrink erodes", box(0, 0, 0, 10, 0.3f, 1), 0.2, "No layer of this job"},
+    };
+    for (const auto& c : cases) {
+        KivoSliceMesh model = sliceMesh(c.mesh);
+        model.name = QStringLiteral("model");
+        scene->input.models = {model};
+        SliceSegment segment = workerSegment(0.05);
+        segment.pixelShrink = float(c.shrink);
+        setRange(0.025, 1.0, {segment});
+        QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
+        EXPECT_EQ(run(), KivoSliceWoker::FlatModel) << c.name;
+        ASSERT_EQ(errors.count(), 1) << c.name;
+        const QString told = errors.first().first().toString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.told)) && told.contains(QLatin1String("pixel")))
+            << c.name << ": " << told.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << c.name << ": " << jobFiles().join(", ").toStdString();
+    }
+    // The same bar without the shrink is sliced.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 10, 0.3f, 1))};
+    setRange(0.025, 1.0, {workerSegment(0.05)});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(task.layerCount, 20);
+}
+
 // The first triangle whose corners all satisfy `onFace` and whose centre lies at height z.
 int triangleAt(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& onFace, float z)
 {
@@ -494,6 +533,65 @@ TEST_F(SliceJob, PiecesThatCloseOntoNothingAreOpen)
     EXPECT_EQ(run(), KivoSliceWoker::OpenModel);
     EXPECT_TRUE(worker->lastError().contains(QStringLiteral("\"slab\""))) << worker->lastError().toStdString();
     EXPECT_TRUE(jobFiles().isEmpty());
+}
+
+namespace {
+
+// An open sheet of no thickness standing on the plate: 40 mm along x, 10 mm tall, waving in y by
+// 3 mm over two periods of its length (a vertex every 0.5 mm, so the zero crossings at x = 0, 10,
+// 20, 30 and 40 are vertices). Every plane cuts it in the same open wave, which closes along its
+// chord y = 0 into four lobes of alternate sense: their signed areas cancel.
+Meshes::IndexedMesh wavySheet()
+{
+    Meshes::IndexedMesh m;
+    constexpr int columns = 80, rows = 10;
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const double x = 0.5 * i;
+            m.vertices << QVector3D(float(x), float(3.0 * std::sin(M_PI * x / 10.0)), float(j));
+        }
+    const auto at = [](int i, int j) { return unsigned(j * (columns + 1) + i); };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+            m.indices << at(i, j) << at(i + 1, j) << at(i + 1, j + 1) << at(i, j) << at(i + 1, j + 1) << at(i, j + 1);
+    return m;
+}
+
+} // namespace
+
+// Identical sections get identical answers: a loop whose lobes wind both ways encloses their
+// area, whatever its net signed area rounds to on a given plane.
+TEST_F(SliceJob, TheWavySheetsLayersAreAllJudgedAlike)
+{
+    const Meshes::IndexedMesh sheet = wavySheet();
+    // The area between the sampled wave and its chord, lobe by lobe.
+    double lobes = 0.0;
+    for (int i = 0; i < 80; ++i)
+        lobes += 0.5 * (std::fabs(sheet.vertices[i].y()) + std::fabs(sheet.vertices[i + 1].y())) / 2.0;
+    ASSERT_NEAR(lobes, 76.4, 0.5);
+    scene->input.models = {sliceMesh(sheet)};
+    setRange(0.025, 10.0, {workerSegment(0.05)});
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+    ASSERT_EQ(layers.size(), 200);
+    QStringList otherwise;
+    for (int k = 0; k < layers.size(); ++k) {
+        double enclosed = 0.0;
+        KivoLayerFilter::unionLayer(layers[k], enclosed);
+        if (std::fabs(enclosed - lobes) > 2e-3 * lobes)
+            otherwise << QStringLiteral("%1: %2 loops enclosing %3 mm²").arg(k).arg(layers[k].size()).arg(enclosed);
+    }
+    EXPECT_TRUE(otherwise.isEmpty()) << "the four lobes on every layer, not on " << otherwise.size() << ": "
+                                     << otherwise.mid(0, 8).join(", ").toStdString();
+    EXPECT_TRUE(worker->openLayers().isEmpty())
+        << worker->openLayers().size() << " layers named open, the first " << worker->openLayers().value(0);
+
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(task.layerCount, 200);
+    EXPECT_TRUE(task.openLayers.isEmpty());
+    EXPECT_FALSE(task.hasEmptyLayer) << "first empty layer at " << task.emptyLayerZ << " mm";
+    EXPECT_NEAR(task.volume, 200 * 0.05 * lobes / 1000.0, 0.002 * 200 * 0.05 * lobes / 1000.0)
+        << "every layer lights the four lobes";
 }
 
 TEST_F(SliceJob, TheOpenTeapotKeepsItsPotOnEveryLayer)

@@ -9,6 +9,7 @@
 #include "KivoModelLayout.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
+#include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoSliceModelWidget.h"
@@ -395,6 +396,34 @@ TEST(KivoLayoutJobs, TheSliceSummaryStaysUntilTheNextJob)
     f.page->sceneSave();
     ASSERT_TRUE(f.waitForJob());
     EXPECT_EQ(probar_wid->getText(), QStringLiteral("Ready")) << "the next job replaces it";
+}
+
+// A model half past the plate's left edge is sliced all the same: the figures of the job and the
+// warning that names what lies outside are both on the line once the run has ended.
+TEST(KivoLayoutJobs, TheSliceSummaryAndTheOutsideWarningAreBothShown)
+{
+    JobsFixture f;
+    f.loadFlat(1, QVector3D(10, 10, 10));
+    KivoModelInstanceManager* registry = f.registry();
+    registry->selectAllInstances();
+    const QVector3D area = KivoPrinterPropertyManager::getInstance()
+                               ->getPrinterProperty(KivoPrinterTypeMgr::getInstance()->getPrinterType())
+                               .computeBuildArea();
+    MoveCommand move;
+    move.position = QVector3D(-area.x() / 2, 0, 0);
+    registry->updateMove(move);
+    const QString outside = QStringLiteral("Outside the printable volume: m0 (left).");
+    ASSERT_EQ(f.page->volumeReport(), outside);
+
+    f.page->button("ToolSlice")->click();
+    f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+    ASSERT_TRUE(f.waitForJob(120000));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const QString shown = probar_wid->getText();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Estimated Time")) && shown.contains(QLatin1String("Layers")))
+        << "the job's figures: " << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(outside)) << "and the warning: " << shown.toStdString();
 }
 
 TEST(KivoLayoutJobs, TheOneClickPanelFollowsTheModelsAndTellsTheSliderItsResin)

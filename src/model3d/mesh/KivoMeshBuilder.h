@@ -6,6 +6,7 @@
 // sub-step and the cancel flag, and leave it reset for the next mesh whether they finish or
 // throw.
 #include "KivoGenFaceArrayFunctor.h"
+#include "KivoReadControl.h"
 #include "KivoTopologyFunctor.h"
 #include "KivoUnifyVertFunctor.h"
 #include "TriangleFunctor.h"
@@ -43,9 +44,8 @@ public:
     static constexpr std::size_t kParallelHalfEdges = 1 << 18;
     // The most triangles a completed mesh can have, whatever memory the computer has: its face-id
     // colours are one QVector4D per corner in one QVector, whose block Qt 5 sizes with an int
-    // (2 GiB). About 44.7 million; a file holding more may still load when its degenerate
-    // triangles bring it below.
-    static constexpr int kMaxTriangles = int((qint64(0x7FFFFFFF) - 64) / qint64(sizeof(QVector4D)) / 3);
+    // (2 GiB). About 44.7 million. The readers stop a file at the same bound.
+    static constexpr int kMaxTriangles = int(KivoReadControl::kMaxTriangles);
 
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
     // 0 when cancelled; the mesh keeps its arrays then. A large soup is welded on two threads
