@@ -516,8 +516,7 @@ TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
         const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
         const double top = std::max(0.05, double(f.scene.registry.getAllInstancesBoundingBox().max.z()));
         ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
-        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-        const QStringList before = temp.entryList(QDir::Files);
+        const QStringList before = KivoSliceTest::historyFiles();
 
         QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
         QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
@@ -530,7 +529,7 @@ TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
         EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
                     && told.contains(QLatin1String(c.told)))
             << told.toStdString();
-        EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+        EXPECT_EQ(KivoSliceTest::historyFiles(), before) << "no job file is written";
     }
 }
 
