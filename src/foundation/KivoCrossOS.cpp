@@ -22,17 +22,21 @@ QString appDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// The stored printer type becomes a folder name: only a catalogue name may, so that a stored
-// value can never point outside the history folder.
-QString historyDir()
+// The type becomes a folder name: only a catalogue name may, so that a stored value can never
+// point outside the history folder.
+QString historyDirOf(const QString& type)
 {
-    const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
     QString dir = appDataDir() + QStringLiteral("/Models/History");
     if (type.isEmpty())
         return dir;
     dir += QLatin1Char('/');
     dir += KivoPrinterType::isKnownType(type) ? type : KivoPrinterType::MORVO;
     return dir;
+}
+
+QString historyDir()
+{
+    return historyDirOf(KivoPrinterTypeMgr::getInstance()->getPrinterType());
 }
 
 QString absoluteClean(const QString& path)
@@ -77,6 +81,13 @@ QString CROSS_OS_GetDirectoryFromLocationTag(QString tag)
         return QDir::currentPath();
     }
     return absoluteClean(path);
+}
+
+QString CROSS_OS_GetHistoryDirectory(const QString& printerType)
+{
+    const QString dir = historyDirOf(printerType);
+    QDir().mkpath(dir);
+    return absoluteClean(dir);
 }
 
 QString CROSS_OS_WithFirstSuffix(const QString& name, const QStringList& suffixes)

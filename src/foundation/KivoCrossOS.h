@@ -11,9 +11,17 @@ class QTextStream;
 // The absolute path (no trailing separator) of the tag's folder: "APPLICATION_DIR",
 // "EXECUTABLE_DIR", "TEMP_DIR", "DOCUMENTS_DIR", "REPORTS_DIR", "LOG_DIR", "SETTINGS_DIR",
 // "PurchasedModelPath_DIR" (exact, case-sensitive); any other text gives the current working
-// directory. Every call first creates the system's standard folders; creation failures are
+// directory. "TEMP_DIR" reads the printer type chosen now: code that knows its type names the
+// folder with CROSS_OS_GetHistoryDirectory instead. Every call first creates the system's standard folders; creation failures are
 // ignored and the path is returned anyway. Callable from any thread.
 QString CROSS_OS_GetDirectoryFromLocationTag(QString tag);
+
+// The history folder of the jobs sliced for a printer type, as "TEMP_DIR" names it while that
+// type is chosen: the History folder followed by the type (MORVO's for a type outside the
+// catalogue, History itself for an empty one), created when missing (a failure is ignored). It
+// reads only its argument, so a run names its own type's folder whatever is chosen meanwhile.
+// Callable from any thread.
+QString CROSS_OS_GetHistoryDirectory(const QString& printerType);
 
 // The name a save dialog's choice is written to: the name followed by "." and the first suffix
 // when the text after its last dot (the whole name without a dot) is not that suffix, compared

@@ -1,7 +1,5 @@
 #include "KivoPrepareUpload.h"
-#include "KivoCrossOS.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,43 +9,29 @@ KivoPrepareUpload::KivoPrepareUpload(const QString& tag)
 {
 }
 
-QString KivoPrepareUpload::findFileIgnoringSuffixCase(const QString& folder, const QString& baseName,
-                                                      const QString& suffix)
-{
-    const QString exact = folder + QLatin1Char('/') + baseName + QLatin1Char('.') + suffix;
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QString wanted = baseName + QLatin1Char('.') + suffix;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        // Only the extension may differ in case: the base name is the scene's own.
-        if (name.size() == wanted.size() && name.startsWith(baseName + QLatin1Char('.'))
-            && name.endsWith(suffix, Qt::CaseInsensitive))
-            return folder + QLatin1Char('/') + name;
-    }
-    return QString();
-}
-
-bool KivoPrepareUpload::prepareFile(const QString& name)
+bool KivoPrepareUpload::prepareFile(const KivoSliceResult& job)
 {
     m_errorInfo.clear();
-    const QString temp = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
-    // The slicer writes ".kstl"; the archive entry keeps the ".kStl" spelling the store expects.
-    const QString slicePath = findFileIgnoringSuffixCase(temp, name, QStringLiteral("kstl"));
-    if (slicePath.isEmpty()) {
+    // The job itself, not a file of its name in the history of the type chosen now: that may be
+    // an older job of another printer, whose facts are not the ones the upload sends.
+    const QFileInfo jobFile(job.filePath);
+    if (job.format != KivoSliceResult::Format::LayerFile || !jobFile.isFile()) {
         m_errorInfo = tr("Slice not found, please slice a model first");
         return false;
     }
-    const QString projectPath = temp + QLatin1Char('/') + name + QStringLiteral(".kivo");
+    const QString folder = jobFile.absolutePath();
+    const QString name = jobFile.completeBaseName();
+    const QString projectPath = folder + QLatin1Char('/') + name + QStringLiteral(".kivo");
     if (!QFileInfo(projectPath).isFile()) {
         m_errorInfo = tr("Kivo not found, please add a model first");
         return false;
     }
-    m_zipFile = temp + QLatin1Char('/') + name + m_tag + QStringLiteral(".zip");
+    m_zipFile = folder + QLatin1Char('/') + name + m_tag + QStringLiteral(".zip");
 
     m_zipFiles.clear();
-    m_sliceFile.setFileName(slicePath);
-    m_zipFiles.insert(temp + QLatin1Char('/') + name + QStringLiteral(".kStl"), &m_sliceFile);
+    m_sliceFile.setFileName(jobFile.absoluteFilePath());
+    // The archive entry keeps the ".kStl" spelling the store expects.
+    m_zipFiles.insert(folder + QLatin1Char('/') + name + QStringLiteral(".kStl"), &m_sliceFile);
     m_projectFile.setFileName(projectPath);
     m_zipFiles.insert(projectPath, &m_projectFile);
     for (auto it = m_images.cbegin(); it != m_images.cend(); ++it)

@@ -1,6 +1,6 @@
 #pragma once
 // Gathers what a model upload sends: the sliced layer job file and the project file of a scene
-// (both in the application's temporary folder), the view pictures held in memory, the archive's
+// (written beside the job file), the view pictures held in memory, the archive's
 // path and the print-information JSON. The archive itself is written by KivoUploadWorker.
 //
 // Calling order: preparePrintInfo (which also drops earlier pictures), prepareImageView once per
@@ -25,11 +25,12 @@ public:
     // The tag is appended to the archive's base name; a null tag counts as empty.
     explicit KivoPrepareUpload(const QString& tag);
 
-    // Finds TEMP_DIR/<name>.kstl (whatever the case of its extension; the archive entry is named
-    // <name>.kStl) and TEMP_DIR/<name>.kivo, sets the archive path TEMP_DIR/<name><tag>.zip and
-    // rebuilds the entry map. False, with the reason in getErrorInfo() and the previous entries
-    // and path kept, when either file is missing.
-    bool prepareFile(const QString& name);
+    // Packs the job's own file: for a layer job file <folder>/<name>.kstl (the archive entry is
+    // named <name>.kStl) it takes <folder>/<name>.kivo, sets the archive path
+    // <folder>/<name><tag>.zip and rebuilds the entry map. False, with the reason in
+    // getErrorInfo() and the previous entries and path kept, when the job is not a layer job file
+    // that exists (a job package cannot be uploaded) or the project file is missing.
+    bool prepareFile(const KivoSliceResult& job);
     // Builds the compact print-information JSON from the arguments, the facts of the sliced job
     // (its model size, printer type, resin, volume and print time) and the printer's serial
     // number; always true.
@@ -42,10 +43,6 @@ public:
     QString getZipFile() const { return m_zipFile; }
     QMap<QString, QIODevice*> getZipFiles() const { return m_zipFiles; }
     QByteArray getPrintInfo() const { return m_printInfo; }
-
-    // The file in `folder` named <baseName>.<suffix> with the suffix matched without regard to
-    // case (the exact spelling first); empty when there is none.
-    static QString findFileIgnoringSuffixCase(const QString& folder, const QString& baseName, const QString& suffix);
 
 private:
     QString m_tag;

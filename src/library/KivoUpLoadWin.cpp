@@ -120,8 +120,8 @@ void KivoUpLoadWin::init()
 
 QString KivoUpLoadWin::projectPath() const
 {
-    return CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")) + QLatin1Char('/') + m_sliceName
-        + QStringLiteral(".kivo");
+    // Beside the job it is packed with, in the history of the job's own type.
+    return QFileInfo(m_job.filePath).absolutePath() + QLatin1Char('/') + m_sliceName + QStringLiteral(".kivo");
 }
 
 QWidget* KivoUpLoadWin::boxParent() const
@@ -144,6 +144,10 @@ void KivoUpLoadWin::onSliceJobMade(const KivoSliceResult& job)
 
 void KivoUpLoadWin::onSliceNameChanged(QString name, QString type)
 {
+    // The job held already keeps its facts; a file known only by its path and type is named in
+    // the window but never packed (prepareFile refuses a job of no known format).
+    if (name == m_job.filePath && type == m_job.printerType)
+        return;
     KivoSliceResult job;
     job.filePath = name;
     job.printerType = type;
@@ -191,6 +195,11 @@ void KivoUpLoadWin::prepareKivo()
     }
     if (!m_ui->agree_checkbox->isChecked()) {
         m_ui->error_label->setText(tr("Make sure to read the guideline of the community before uploading"));
+        return;
+    }
+    // Only a layer job file whose facts are held is sent: its project is written beside it.
+    if (m_job.format != KivoSliceResult::Format::LayerFile || m_job.filePath.isEmpty()) {
+        m_ui->error_label->setText(KivoPrepareUpload::tr("Slice not found, please slice a model first"));
         return;
     }
     m_prepare->preparePrintInfo(name, email, summary, QString::number(category), price,
@@ -241,7 +250,7 @@ void KivoUpLoadWin::compressFile()
         view.buffer->close();
         m_prepare->prepareImageView(QString::fromLatin1(view.entry), *view.buffer);
     }
-    if (!m_prepare->prepareFile(m_sliceName)) {
+    if (!m_prepare->prepareFile(m_job)) {
         failPreparation(m_prepare->getErrorInfo());
         return;
     }

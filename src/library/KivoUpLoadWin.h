@@ -64,7 +64,8 @@ public slots:
     void onPrepareSceneFileFailed();
     // The last job sliced: its file is uploaded and its facts are the upload's.
     void onSliceJobMade(const KivoSliceResult& job);
-    // A job file of that type whose slice facts are not known.
+    // A job file of that type: the held job when it names it, else a job whose facts are not
+    // known, which the window names but never packs.
     void onSliceNameChanged(QString name, QString type);
     void prepareKivo();
     void uploadInfo(QString zipFile, QByteArray mPrintInfo);

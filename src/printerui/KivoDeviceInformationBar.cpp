@@ -753,6 +753,9 @@ void KivoDeviceInformationBar::updateType(const QString& type)
 
 void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, const QString& type)
 {
+    // The held job keeps its facts when it is the one named.
+    if (fileName == m_job.filePath && type == m_job.printerType)
+        return;
     KivoSliceResult job;
     job.filePath = fileName;
     job.printerType = type;

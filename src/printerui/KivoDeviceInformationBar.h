@@ -147,7 +147,8 @@ public slots:
     void onDeviceBtnToggled(bool checked);
     void onUpPageBtnClicked();
     void onDownPageBtnClicked();
-    // The job file of the last slice and the printer type it was sliced for (no other facts).
+    // The job file of the last slice and the printer type it was sliced for: the held job when it
+    // names it, else a job known by these two alone (its print record lacks the slicer's totals).
     void onSliceFileNameChanged(const QString& fileName, const QString& type);
     // The last job sliced, with what it was sliced for.
     void onSliceJobMade(const KivoSliceResult& job);

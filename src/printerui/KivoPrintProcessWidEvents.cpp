@@ -10,7 +10,6 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
-#include "KivoShellAccess.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
@@ -60,8 +59,9 @@ void KivoPrintProcessWid::generateReports()
     const QDateTime now = QDateTime::currentDateTime();
     content.taskName = taskName;
     content.produced = now.toString(QStringLiteral("MMM dd,yyyy hh:mm:ss"));
-    if (KivoShellAccess* shell = KivoShellAccess::get())
-        content.printerType = shell->chosenPrinterModel();
+    // The type the job was sliced for (the job only reaches this page's type): the type chosen
+    // in the title bar may have changed since.
+    content.printerType = m_heldJob.printerType.isEmpty() ? m_printerType : m_heldJob.printerType;
     content.serialNumber = deviceSerialNumber;
     // Only a job issued from the work area shows the models on its tray.
     QWidget* workArea = boxParent();

@@ -53,6 +53,8 @@ void KivoMainDisplayWidget::init(PageFactory* pages)
     m_pKivoLayout->setMouseTracking(true);
     m_pLibraryUI->setMouseTracking(true);
 
+    connect(m_pKivoLayout, &KivoLayout::sliceFileNameChanged, m_pDeviceBar,
+            &KivoDeviceInformationBar::onSliceFileNameChanged);
     connect(m_pKivoLayout, &KivoLayout::sliceJobMade, m_pDeviceBar, &KivoDeviceInformationBar::onSliceJobMade);
     connect(m_pKivoLayout, &KivoLayout::startPrint, m_pDeviceBar, &KivoDeviceInformationBar::onStartPrint);
     connect(m_pKivoLayout, &KivoLayout::findPrinters, m_pDeviceBar, &KivoDeviceInformationBar::onFindPrinters);

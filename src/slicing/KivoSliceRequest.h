@@ -19,7 +19,7 @@
 struct KivoSliceRequest
 {
     KivoSliceSettings settings;
-    QString jobName; // the job file is <temporary folder>/<jobName>.kstl (or .kcode)
+    QString jobName; // the job file is <history of settings.printerType>/<jobName>.kstl (or .kcode)
     KivoPrinterProperty property{2560, 1600, 200, 75.0f}; // of settings.printerType
     int fillStyle = 0;                                    // the infill lattice: 0 triangles, 1 squares, 2 hexagons
     int wallThickness = 4;                                // of an infilled model's shell, in the layer filter's units

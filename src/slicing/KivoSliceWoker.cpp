@@ -932,7 +932,9 @@ QString KivoSliceWoker::allocateSliceFileName() const
     const QString& name = m_request.jobName;
     const QString extension =
         KivoPrinterTypeMgr::isSeriesMORVOC(type) ? QStringLiteral(".kcode") : QStringLiteral(".kstl");
-    const QString folder = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    // The history of the request's type: the type chosen now may be another, whose history lists
+    // only its own kind of job file.
+    const QString folder = CROSS_OS_GetHistoryDirectory(type);
     QString candidate = folder + QLatin1Char('/') + name + extension;
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate =

@@ -180,8 +180,9 @@ public:
     // A model whose face corners span less height than this (mm) has no thickness to slice.
     static constexpr double kFlatTolerance = 1e-4;
 
-    // The output file of the next job: TEMP_DIR/<job name>.kstl, or the first free
-    // "<job name>(N).kstl" (".kcode" for the package printer).
+    // The output file of the next job: <history of the request's printer type>/<job name>.kstl, or
+    // the first free "<job name>(N).kstl" (".kcode" for the package printer); the folder is the
+    // request's type's (CROSS_OS_GetHistoryDirectory), never the type chosen now.
     QString allocateSliceFileName() const;
 
     // The infill cells over the models' bounding box; empty for infill 0, 10 or an unknown style.

@@ -499,6 +499,7 @@ void KivoLayout::wirePipeline()
     supportPanel->proposeStoreSettings();
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
+    connect(slicePanel, &KivoSliceModelWidget::sliceJobMade, this, &KivoLayout::updateUploadEnabled);
 }
 
 void KivoLayout::wirePanels()
@@ -650,10 +651,21 @@ void KivoLayout::setButtonsEnabled(const QStringList& names, bool enabled)
 
 void KivoLayout::setEnableUpdateSlice(QString type)
 {
+    m_chosenType = type;
+    updateUploadEnabled();
+}
+
+void KivoLayout::updateUploadEnabled()
+{
     static const QStringList uploadTypes{QStringLiteral("MORVO"),          QStringLiteral("MORVO+"),
                                          QStringLiteral("MORVO OL"),       QStringLiteral("MORVO PLUS"),
                                          QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO 2"),
                                          QStringLiteral("MORVO 2 BETA"),   QStringLiteral("MORVO 2 OL")};
+    // The upload sends the held job: its type decides, not the one chosen since (a job package
+    // of another type is no upload). Before any job the chosen type does.
+    const KivoSliceModelWidget* panel = slicePanel();
+    const bool held = panel && !panel->job().filePath.isEmpty();
+    const QString& type = held ? panel->job().printerType : m_chosenType;
     button(QStringLiteral("ToolUpload"))->setEnabled(uploadTypes.contains(type));
 }
 

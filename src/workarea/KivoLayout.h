@@ -95,7 +95,8 @@ public:
 
     // true hides the floating model list; false shows it again when its tool button is checked.
     virtual void modelManagerListNeedSynch(bool need);
-    // Enables the upload action for the printer types that take uploaded jobs.
+    // The printer type chosen now. The upload action is enabled for the printer types that take
+    // uploaded jobs: the held job's type once a job is sliced, the chosen type before.
     void setEnableUpdateSlice(QString type);
     // Where the file dialogs start: the folder of the last file opened or saved, else the user's
     // documents.
@@ -298,6 +299,8 @@ private:
     QOpenGLContext* m_shareRoot = nullptr;
     // The printer type of the last job the slicer wrote; empty before the first.
     QString m_slicedJobType;
+    QString m_chosenType; // as the title bar last told it
+    void updateUploadEnabled();
     // The slider's segments and heights as a proposal for the slice settings.
     SliderInfo sliderProposal() const;
     int m_operationMode = 0;

@@ -191,6 +191,8 @@ void KivoLayoutToolBuilder::buildUploadWindow()
         QObject::connect(window, SIGNAL(prepareSceneFile(QString)), page, SLOT(onPrepareSceneFile(QString)));
         QObject::connect(page, SIGNAL(prepareSceneFileFinished()), window, SLOT(compressFile()));
         QObject::connect(page, SIGNAL(prepareSceneFileFailed()), window, SLOT(onPrepareSceneFileFailed()));
+        QObject::connect(page, SIGNAL(sliceFileNameChanged(QString, QString)), window,
+                         SLOT(onSliceNameChanged(QString, QString)));
         QObject::connect(page, SIGNAL(sliceJobMade(KivoSliceResult)), window, SLOT(onSliceJobMade(KivoSliceResult)));
     }
 

@@ -2,14 +2,16 @@
 // A scene stand-in for the slicing worker: meshes built in code, turned into the slicer's input
 // (world vertices and half edges as the mesh library builds them), plus hooks that let a test
 // act at a known point of a job (cancel while the layers are being prepared).
+#include "KivoCrossOS.h"
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
 #include "KivoSliceWoker.h"
 #include "SliceSegment.h"
 #include "SliderInfo.h"
 
-#include <QHash>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QPair>
 #include <QSignalSpy>
 
@@ -20,6 +22,18 @@
 #include <gtest/gtest.h>
 
 namespace KivoSliceTest {
+
+// Every file in the job histories of all printer types whose name matches the pattern: a job is
+// written into its own type's history, so a check that no file is left looks at all of them.
+inline QStringList historyFiles(const QString& pattern = QStringLiteral("*"))
+{
+    QStringList files;
+    QDirIterator it(CROSS_OS_GetHistoryDirectory(QString()), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
 
 // Half edge 3k+d runs from corner d-1 to corner d of triangle k, as the loader builds them.
 inline KivoSliceMesh sliceMesh(const KivoTest::Meshes::IndexedMesh& m, bool mirrored = false)

@@ -32,9 +32,10 @@ namespace {
 
 const QString kPackagePrinter = QStringLiteral("MORVO C"); // 3840 × 2400 pixels of 50 µm
 
+// The package printer's history, where its jobs are written whatever type is chosen.
 QString tempDir()
 {
-    return CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    return CROSS_OS_GetHistoryDirectory(kPackagePrinter);
 }
 
 SliceSegment packageSegment(double thickness, double upRatio = 1.0)

@@ -67,31 +67,70 @@ struct SceneFiles
 
 } // namespace
 
-TEST(KivoPrepareUpload, FindsTheSceneFilesAndNamesTheArchive)
+// A layer job of the slicer's own result, in the folder it was written to.
+static KivoSliceResult layerJob(const QString& path)
 {
-    SceneFiles files("scene1");
+    KivoSliceResult job;
+    job.filePath = path;
+    job.format = KivoSliceResult::Format::LayerFile;
+    job.printerType = QStringLiteral("MORVO PLUS");
+    return job;
+}
+
+TEST(KivoPrepareUpload, PacksTheJobsOwnFileAndTheProjectBesideIt)
+{
+    QTemporaryDir history;
+    const QString folder = history.path();
     KivoPrepareUpload upload{QString()};
-    EXPECT_FALSE(upload.prepareFile("scene1"));
+    EXPECT_FALSE(upload.prepareFile(layerJob(folder + "/scene1.kstl")));
     EXPECT_EQ(upload.getErrorInfo(), "Slice not found, please slice a model first") << "both missing";
 
-    writeFile(packagingTempDir() + "/scene1.kstl", "layers"); // the slicer's spelling
-    EXPECT_FALSE(upload.prepareFile("scene1"));
+    writeFile(folder + "/scene1.kstl", "layers");
+    EXPECT_FALSE(upload.prepareFile(layerJob(folder + "/scene1.kstl")));
     EXPECT_EQ(upload.getErrorInfo(), "Kivo not found, please add a model first");
     EXPECT_TRUE(upload.getZipFiles().isEmpty()) << "a failure keeps the previous entries";
 
-    writeFile(packagingTempDir() + "/scene1.kivo", "project");
-    ASSERT_TRUE(upload.prepareFile("scene1")) << upload.getErrorInfo().toStdString();
+    writeFile(folder + "/scene1.kivo", "project");
+    ASSERT_TRUE(upload.prepareFile(layerJob(folder + "/scene1.kstl"))) << upload.getErrorInfo().toStdString();
     EXPECT_TRUE(upload.getErrorInfo().isEmpty());
-    EXPECT_EQ(upload.getZipFile(), packagingTempDir() + "/scene1.zip") << "a null tag adds nothing";
-    EXPECT_EQ(upload.getZipFiles().keys(),
-              (QStringList{packagingTempDir() + "/scene1.kStl", packagingTempDir() + "/scene1.kivo"}));
-    auto* slice = qobject_cast<QFile*>(upload.getZipFiles().value(packagingTempDir() + "/scene1.kStl"));
+    EXPECT_EQ(upload.getZipFile(), folder + "/scene1.zip") << "a null tag adds nothing";
+    EXPECT_EQ(upload.getZipFiles().keys(), (QStringList{folder + "/scene1.kStl", folder + "/scene1.kivo"}));
+    auto* slice = qobject_cast<QFile*>(upload.getZipFiles().value(folder + "/scene1.kStl"));
     ASSERT_NE(slice, nullptr);
-    EXPECT_EQ(slice->fileName(), packagingTempDir() + "/scene1.kstl") << "the file by its real name";
+    EXPECT_EQ(slice->fileName(), folder + "/scene1.kstl") << "the file by its real name";
 
     KivoPrepareUpload tagged{QStringLiteral("_a")};
-    ASSERT_TRUE(tagged.prepareFile("scene1"));
-    EXPECT_EQ(tagged.getZipFile(), packagingTempDir() + "/scene1_a.zip");
+    ASSERT_TRUE(tagged.prepareFile(layerJob(folder + "/scene1.kstl")));
+    EXPECT_EQ(tagged.getZipFile(), folder + "/scene1_a.zip");
+
+    // The job numbered by the slicer is packed, not an older file of the scene's name; a file of
+    // the same name in the history of the type chosen now is not looked at.
+    writeFile(folder + "/scene1(1).kstl", "newer layers");
+    writeFile(folder + "/scene1(1).kivo", "project");
+    ASSERT_TRUE(upload.prepareFile(layerJob(folder + "/scene1(1).kstl")));
+    slice = qobject_cast<QFile*>(upload.getZipFiles().value(folder + "/scene1(1).kStl"));
+    ASSERT_NE(slice, nullptr);
+    EXPECT_EQ(slice->fileName(), folder + "/scene1(1).kstl");
+}
+
+TEST(KivoPrepareUpload, RefusesAJobThatIsNoLayerFile)
+{
+    QTemporaryDir history;
+    const QString folder = history.path();
+    writeFile(folder + "/box.kcode", "package");
+    writeFile(folder + "/box.kstl", "an older layer job of the same name");
+    writeFile(folder + "/box.kivo", "project");
+    KivoSliceResult package = layerJob(folder + "/box.kcode");
+    package.format = KivoSliceResult::Format::Package;
+    package.printerType = QStringLiteral("MORVO C");
+    KivoSliceResult named = layerJob(folder + "/box.kstl");
+    named.format = KivoSliceResult::Format::None; // a file known by its path only
+    for (const KivoSliceResult& job : {package, named, KivoSliceResult()}) {
+        KivoPrepareUpload upload{QString()};
+        EXPECT_FALSE(upload.prepareFile(job)) << job.filePath.toStdString();
+        EXPECT_EQ(upload.getErrorInfo(), "Slice not found, please slice a model first");
+        EXPECT_TRUE(upload.getZipFiles().isEmpty());
+    }
 }
 
 TEST(KivoPrepareUpload, PrintInformationIsCompactWithTheRightTypes)
@@ -127,12 +166,12 @@ TEST(KivoPrepareUpload, WorkerArchivesFilesAndPicturesInKeyOrder)
     KivoPrepareUpload upload{QString()};
     upload.prepareImageView("dropped.png", top);
     upload.preparePrintInfo("n", "a", "d", "c", "0", 0, KivoSliceResult(), QString());
-    EXPECT_FALSE(upload.prepareFile("nothing")) << "no such scene";
+    EXPECT_FALSE(upload.prepareFile(layerJob(packagingTempDir() + "/nothing.kstl"))) << "no such scene";
     upload.prepareImageView("scene_top.png", top);
     upload.prepareImageView("scene_front.png", stale);
     upload.prepareImageView("scene_front.png", front);
     upload.prepareImageView("scene_all.png", all);
-    ASSERT_TRUE(upload.prepareFile("scene2"));
+    ASSERT_TRUE(upload.prepareFile(layerJob(packagingTempDir() + "/scene2.kstl")));
 
     KivoUploadWorker worker;
     QSignalSpy done(&worker, &KivoUploadWorker::compressFinished);

@@ -43,6 +43,7 @@ TEST(KivoLayoutUpload, TheWindowFollowsTheSlicerAndThePageAnswersItsProjectFile)
     ASSERT_TRUE(QDir().mkpath(temp));
     KivoSliceResult box;
     box.filePath = temp + "/Box.kstl";
+    box.format = KivoSliceResult::Format::LayerFile;
     box.printerType = QStringLiteral("MORVO PLUS");
     emit f.page->sliceJobMade(box);
     EXPECT_EQ(window->sliceBaseName(), QStringLiteral("Box"));

@@ -65,6 +65,7 @@ protected:
         });
         KivoSliceResult job;
         job.filePath = temp + "/B.kstl";
+        job.format = KivoSliceResult::Format::LayerFile;
         job.printerType = QStringLiteral("MORVO PLUS");
         job.modelLength = 10.5f;
         job.modelWidth = 20;
@@ -339,6 +340,24 @@ TEST_F(PublishingTest, EveryPreparationFailureReEnablesTheControls)
     expectEditing("archive not written");
     QDir(temp + "/B.zip").removeRecursively();
     EXPECT_TRUE(session.standin.requests().isEmpty());
+}
+
+// The slice panel names its job file before it hands over the whole job: the held job named
+// again keeps its facts; a file known only by its path and type is shown but never sent.
+TEST_F(PublishingTest, AFileNamedWithoutItsFactsIsNotSent)
+{
+    window->onSliceNameChanged(temp + "/B.kstl", QStringLiteral("MORVO PLUS"));
+    EXPECT_FLOAT_EQ(window->sliceJob().volume, 4.5f) << "the held job, named again";
+    ASSERT_TRUE(publishWrite(temp + "/C.kstl", "an older job"));
+    window->onSliceNameChanged(temp + "/C.kstl", QStringLiteral("MORVO PLUS"));
+    EXPECT_EQ(window->sliceBaseName(), QStringLiteral("C"));
+    fillValid();
+    form->upload_btn->click();
+    EXPECT_EQ(form->error_label->text(), QStringLiteral("Slice not found, please slice a model first"));
+    EXPECT_TRUE(requestedProject.isEmpty()) << "no project is written for it";
+    expectEditing("refused before anything is prepared");
+    EXPECT_TRUE(session.standin.requests().isEmpty());
+    QFile::remove(temp + "/C.kstl");
 }
 
 TEST(PublishingBody, FileNameQuotesAndLineBreaks)

@@ -511,6 +511,7 @@ void sliceRefused(PipelineFixture& f, double top, QString& told)
     ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
     const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
     const QStringList before = temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList historyBefore = KivoSliceTest::historyFiles();
     QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
     QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
     ASSERT_TRUE(f.pipeline.slice());
@@ -522,6 +523,7 @@ void sliceRefused(PipelineFixture& f, double top, QString& told)
     told = f.prompts.asked.last();
     EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: "))) << told.toStdString();
     EXPECT_EQ(temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before) << "nothing is written";
+    EXPECT_EQ(KivoSliceTest::historyFiles(), historyBefore) << "no type's history gets a job file";
 }
 
 } // namespace

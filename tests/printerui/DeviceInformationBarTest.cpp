@@ -272,6 +272,28 @@ TEST(DeviceBar, JobGoesOnlyToPagesOfItsType)
     EXPECT_EQ(bar.getCurrentTypePrinter(kBarType).keys(), (QStringList{"A1", "E5"}));
 }
 
+// The work area names the job file by path and type just before it hands over the whole job:
+// naming the held job keeps its facts, naming another file holds one known by path and type only.
+TEST(DeviceBar, NamingTheHeldJobKeepsItsFacts)
+{
+    KivoDeviceInformationBar bar;
+    bar.addDevice(QStringLiteral("A1"), kBarType, 32);
+    KivoSliceResult job;
+    job.filePath = QStringLiteral("/jobs/a.kcode");
+    job.format = KivoSliceResult::Format::Package;
+    job.printerType = kBarType;
+    job.volume = 4.5f;
+    job.layerCount = 120;
+    bar.onSliceJobMade(job);
+    bar.onSliceFileNameChanged(job.filePath, kBarType);
+    EXPECT_FLOAT_EQ(bar.sliceJob().volume, 4.5f) << "the same job, named again";
+    EXPECT_EQ(bar.sliceJob().layerCount, 120);
+    bar.onSliceFileNameChanged(QStringLiteral("/jobs/b.kcode"), kBarType);
+    EXPECT_EQ(bar.sliceJob().filePath, QStringLiteral("/jobs/b.kcode"));
+    EXPECT_FLOAT_EQ(bar.sliceJob().volume, 0.0f) << "another file's facts are not the held job's";
+    EXPECT_EQ(bar.getDevicePanel(QStringLiteral("A1"))->getSliceFilePath(), QStringLiteral("/jobs/b.kcode"));
+}
+
 TEST(DeviceBar, PrintOnAPrinterOfAnotherTypeAsksForASliceOfItsType)
 {
     KivoDeviceInformationBar bar;

@@ -2,6 +2,7 @@
 // page events: identify on show, hide dropping poll, link and popup, the rename with its request
 // and the popup following the main window.
 #include "FakeUsbBackend.h"
+#include "KivoFakeShell.h"
 #include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
@@ -196,6 +197,9 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     const QString wasDir = settings->getOutReportsDir();
     settings->setOutReportsDir(reports.path());
 
+    // Another type is chosen in the title bar meanwhile: the report names the job's.
+    KivoTest::FakeShell shell;
+    shell.printerModel = QStringLiteral("MORVO C");
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO"));
     page.setPrinterStatus(32);
     page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
@@ -214,8 +218,9 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.pdf$")).match(files.first()).hasMatch())
         << files.first().toStdString();
     const QString text = reportPdfText(reports.filePath(files.first()));
-    for (const char* expected : {"ring", "01:00:00", "12.35mL", "300", "KV0450EMU000000000054"})
+    for (const char* expected : {"ring", "01:00:00", "12.35mL", "300", "KV0450EMU000000000054", "MORVO"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_FALSE(text.contains(QStringLiteral("MORVO C"))) << "the type chosen now: " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Models on Tray:"))) << "not issued from the work area";
 
     settings->setOutReports(wasOn);

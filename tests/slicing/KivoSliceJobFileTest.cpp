@@ -52,7 +52,6 @@ KivoSliceWoker::LayerInfo layerInfo()
 // which prints nothing: neither format writes it.
 TEST_F(JobFile, AJobThatCutsNoModelWritesNoFile)
 {
-    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
     for (const QString& type : {kFormatTwo, kFormatOne}) {
         worker->updateType(type);
         SliderInfo info;
@@ -64,7 +63,7 @@ TEST_F(JobFile, AJobThatCutsNoModelWritesNoFile)
         worker->onSlicingModel();
         ASSERT_EQ(failed.count(), 1) << type.toStdString();
         EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel)) << type.toStdString();
-        EXPECT_TRUE(temp.entryList({QStringLiteral("filetest*")}, QDir::Files).isEmpty()) << type.toStdString();
+        EXPECT_TRUE(KivoSliceTest::historyFiles(QStringLiteral("filetest*")).isEmpty()) << type.toStdString();
     }
 }
 

@@ -99,8 +99,7 @@ protected:
 TEST_P(SliceSegmentCheck, IsRefusedWithAReasonAndNoFile)
 {
     const RefusedSegments& row = GetParam();
-    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-    const QStringList before = temp.entryList(QDir::Files);
+    const QStringList before = KivoSliceTest::historyFiles();
     for (const char* printer : {"MORVO PLUS", "MORVO 2 PRO"}) {
         worker->updateType(QString::fromLatin1(printer));
         QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
@@ -110,7 +109,7 @@ TEST_P(SliceSegmentCheck, IsRefusedWithAReasonAndNoFile)
         EXPECT_TRUE(message.contains(QString::fromLatin1(row.reason))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("segment 1"))) << "names the segment: " << message.toStdString();
     }
-    EXPECT_EQ(temp.entryList(QDir::Files), before) << "a refused job leaves no file";
+    EXPECT_EQ(KivoSliceTest::historyFiles(), before) << "a refused job leaves no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliceSegmentCheck, testing::ValuesIn(kRows),

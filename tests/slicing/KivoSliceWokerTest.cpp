@@ -62,7 +62,7 @@ double area(const QPolygonF& p)
 
 QStringList jobFiles()
 {
-    return QDir(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"))).entryList(QDir::Files);
+    return KivoSliceTest::historyFiles();
 }
 
 class SliceJob : public ::testing::Test
@@ -70,8 +70,8 @@ class SliceJob : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString& name : jobFiles())
-            QFile::remove(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")) + "/" + name);
+        for (const QString& path : jobFiles())
+            QFile::remove(path);
         worker = std::make_unique<KivoSliceWoker>();
         auto source = std::make_unique<FakeScene>();
         scene = source.get();
@@ -1079,8 +1079,8 @@ TEST_F(SliceJob, ASegmentLeftWithoutAPlaneIsRefusedForEveryPrinterKind)
         EXPECT_EQ(task.layers->at(2).exposure, 9.0f) << row.kind << ": the plane at 0.25 mm is the band's";
         band.upRatio = 0.0035;
         rest.downRatio = 0.0035;
-        for (const QString& name : jobFiles())
-            QFile::remove(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")) + "/" + name);
+        for (const QString& path : jobFiles())
+            QFile::remove(path);
     }
 }
 
