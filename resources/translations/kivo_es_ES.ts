@@ -3170,6 +3170,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>KivoSliceModelWidget</name>
     <message>
+        <source>Slicing. Press Ctrl+Q to cancel it.</source>
+        <translation>Laminando. Pulse Ctrl+Q para cancelarlo.</translation>
+    </message>
+    <message>
         <source>Slice</source>
         <translation>Laminar</translation>
     </message>
@@ -3441,6 +3445,18 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 </context>
 <context>
     <name>KivoSliceWoker</name>
+    <message>
+        <source>%1 × %2 × %3 mm</source>
+        <translation>%1 × %2 × %3 mm</translation>
+    </message>
+    <message>
+        <source>The model %1, %2, lights no pixel on any layer: its sections are smaller than the printer&apos;s pixels of %3 mm, so the job would print nothing of it. Scale it up (a model saved in metres comes in at a thousandth of its size) or remove it before slicing.</source>
+        <translation>El modelo %1, %2, no ilumina ningún píxel en ninguna capa: sus secciones son menores que los píxeles de %3 mm de la impresora, así que el trabajo no imprimiría nada de él. Aumente su escala (un modelo guardado en metros llega a una milésima de su tamaño) o quítelo antes de laminar.</translation>
+    </message>
+    <message>
+        <source>No layer of this job lights a pixel of the printer&apos;s screen, so it would print nothing. Make the models larger or lower the layers&apos; pixel shrink before slicing.</source>
+        <translation>Ninguna capa de este trabajo ilumina un píxel de la pantalla de la impresora, así que no imprimiría nada. Haga los modelos más grandes o reduzca la contracción de píxeles de las capas antes de laminar.</translation>
+    </message>
     <message>
         <source>All its corners lie at one height, so no layer can cut it. Give it a height or remove it before slicing.</source>
         <translation>Todas sus esquinas están a la misma altura, así que ninguna capa puede cortarlo. Dele altura o quítelo antes de laminar.</translation>

@@ -3170,6 +3170,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>KivoSliceModelWidget</name>
     <message>
+        <source>Slicing. Press Ctrl+Q to cancel it.</source>
+        <translation>正在切片。按 Ctrl+Q 取消。</translation>
+    </message>
+    <message>
         <source>Slice</source>
         <translation>切片</translation>
     </message>
@@ -3441,6 +3445,18 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 </context>
 <context>
     <name>KivoSliceWoker</name>
+    <message>
+        <source>%1 × %2 × %3 mm</source>
+        <translation>%1 × %2 × %3 mm</translation>
+    </message>
+    <message>
+        <source>The model %1, %2, lights no pixel on any layer: its sections are smaller than the printer&apos;s pixels of %3 mm, so the job would print nothing of it. Scale it up (a model saved in metres comes in at a thousandth of its size) or remove it before slicing.</source>
+        <translation>模型 %1（%2）在任何层上都不点亮像素：其截面小于打印机 %3 mm 的像素，因此该任务不会打印出它的任何部分。请将其放大（以米为单位保存的模型导入后只有原尺寸的千分之一）或在切片前将其移除。</translation>
+    </message>
+    <message>
+        <source>No layer of this job lights a pixel of the printer&apos;s screen, so it would print nothing. Make the models larger or lower the layers&apos; pixel shrink before slicing.</source>
+        <translation>此任务没有任何层点亮打印机屏幕的像素，因此不会打印任何东西。请在切片前放大模型或减小层的像素收缩。</translation>
+    </message>
     <message>
         <source>All its corners lie at one height, so no layer can cut it. Give it a height or remove it before slicing.</source>
         <translation>它的所有角点都在同一高度，没有任何层能切到它。请在切片前给它一个高度或将其移除。</translation>
