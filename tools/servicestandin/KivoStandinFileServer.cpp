@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr qint64 kFileChunk = 256 * 1024;
+constexpr qint64 kFileChunk = 1024 * 1024;
 // More than this waiting in the socket and the writer waits for bytesWritten.
-constexpr qint64 kFileHighWater = 1024 * 1024;
+constexpr qint64 kFileHighWater = 4 * 1024 * 1024;
 
 // Streams [from, to) of a device into a socket; deletes itself with the socket.
 class FileStreamer : public QObject
