@@ -88,13 +88,7 @@ protected:
         printer->knobs().printSeconds = 400;
         printer->knobs().volume = 8000;
         m_bus.plug(kLogSerial, QStringLiteral("MORVO 2"), printer);
-        manager = std::make_unique<LibUsbManager>(&m_backend);
-        QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
-        manager->initRegister();
-        ASSERT_EQ(attached.size(), 1);
-        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
-        probe(page)->setTaskReportDelay(10);
-        page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+        linkPage();
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
         EXPECT_TRUE(probe(page)->logManager()->supportPrintLog()) << "firmware 5.4 from the status record";
@@ -108,14 +102,32 @@ protected:
         KivoLogManager::resetQuickUploadMode();
     }
 
+    // A search of the bus finds the printer, and a page of its own is bound to it.
+    void linkPage()
+    {
+        manager = std::make_unique<LibUsbManager>(&m_backend);
+        QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
+        manager->initRegister();
+        ASSERT_EQ(attached.size(), 1);
+        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
+        probe(page)->setTaskReportDelay(10);
+        page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+    }
+
+    // A job file of 5000 bytes of fill.
+    QString writeJob(const QString& name, char fill)
+    {
+        const QString path = m_dir.filePath(name + QStringLiteral(".kstl"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, fill));
+        return path;
+    }
+
     // Starts a print and waits until the printer prints it.
     void startPrint()
     {
-        const QString path = m_dir.filePath(QStringLiteral("cube.kstl"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(5000, 'k'));
-        file.close();
+        const QString path = writeJob(QStringLiteral("cube"), 'k');
         page->setSliceFilePath(path);
         page->startPrinterTask(path, 1, QStringLiteral("cube"));
         ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 10000));
@@ -529,22 +541,12 @@ protected:
             KivoLogManager::resetQuickUploadMode();
             QSettings().sync();
         }
-        manager = std::make_unique<LibUsbManager>(&m_backend);
-        QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
-        manager->initRegister();
-        ASSERT_EQ(attached.size(), 1);
-        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
-        probe(page)->setTaskReportDelay(10);
-        page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+        linkPage();
     }
 
     void startJob(const QString& name, char fill)
     {
-        const QString path = m_dir.filePath(name + QStringLiteral(".kstl"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(5000, fill));
-        file.close();
+        const QString path = writeJob(name, fill);
         KivoSliceResult job;
         job.printerType = QStringLiteral("MORVO 2");
         job.modelLength = 10;
