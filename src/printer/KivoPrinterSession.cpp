@@ -598,9 +598,12 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         // printer reported running when the cancel went (started by an earlier session or run) is
         // recorded with what this printer reported of it, the rest being the log's to keep.
         const bool startedHere = !m_startedTaskId.isEmpty() && (taskId.isEmpty() || taskId == m_startedTaskId);
-        const bool cancelledRunningPrint = std::exchange(m_cancelOfRunningPrint, false) && !taskId.isEmpty();
+        // A second cancel sent before the printer reported the first one's end names the same task.
+        const bool cancelledRunningPrint =
+            std::exchange(m_cancelOfRunningPrint, false) && !taskId.isEmpty() && taskId != m_cancelledTaskId;
         if (startedHere) {
-            emit taskStatus(std::exchange(m_startedTaskId, QString()), 0, m_taskFacts);
+            m_cancelledTaskId = std::exchange(m_startedTaskId, QString());
+            emit taskStatus(m_cancelledTaskId, 0, m_taskFacts);
             return;
         }
         if (!cancelledRunningPrint) {
@@ -610,6 +613,7 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         KivoPrintJobFacts reported = m_reportedFacts;
         reported.printerSn = m_serialNumber;
         reported.printedLayers = m_job->layersDone();
+        m_cancelledTaskId = taskId;
         emit taskStatus(taskId, 0, reported);
         return;
     }

@@ -340,6 +340,8 @@ private:
     // The last cancel went to a print the printer reported running, with no job of this session
     // on its way: its answer names that print's task.
     bool m_cancelOfRunningPrint = false;
+    // The task the last cancel record was of: it is recorded once.
+    QString m_cancelledTaskId;
     // See isTransferRunning().
     bool m_transferRunning = false;
     // A job issued while a cancelled transfer had not ended yet, announced at that end.

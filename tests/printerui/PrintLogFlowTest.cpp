@@ -606,6 +606,15 @@ TEST_P(RelinkedCancelLogFlow, ACancelAfterARelinkRecordsTheRunningTaskWithItsFac
         ASSERT_TRUE(QTest::qWaitFor([&] { return savedCount() == 2; }, 5000)) << c.name << ": the cancel is posted";
         cancel = service.bodies("/log/save").last();
     }
+    // Cancelled again before the page saw the print end: still one record of the task.
+    const auto cancelsAnswered = [this] {
+        int cancels = 0;
+        for (const KivoEmuPrinter::Record& record : printer->records())
+            cancels += record.frame.group == 0x12 && record.frame.code == 8;
+        return cancels;
+    };
+    page->cancelbtn_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelsAnswered() == 2; }, 5000));
     QTest::qWait(200);
     const QString realSlice = QString::number(printed);
     const QString elapsed = QString::number(400 * printed / 100);
