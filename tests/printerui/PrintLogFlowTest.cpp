@@ -114,13 +114,13 @@ protected:
         page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
     }
 
-    // A job file of 5000 bytes of fill.
-    QString writeJob(const QString& name, char fill)
+    // A job file of bytes of fill (5000: two pieces).
+    QString writeJob(const QString& name, char fill, int bytes = 5000)
     {
         const QString path = m_dir.filePath(name + QStringLiteral(".kstl"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(5000, fill));
+        file.write(QByteArray(bytes, fill));
         return path;
     }
 
@@ -544,9 +544,12 @@ protected:
         linkPage();
     }
 
+    // A job of 200 pieces, so the road's transfers are of some length.
+    static constexpr int kJobBytes = 3960 * 200;
+
     void startJob(const QString& name, char fill)
     {
-        const QString path = writeJob(name, fill);
+        const QString path = writeJob(name, fill, kJobBytes);
         KivoSliceResult job;
         job.printerType = QStringLiteral("MORVO 2");
         job.modelLength = 10;
@@ -581,7 +584,7 @@ TEST_P(RelinkedCancelLogFlow, ACancelAfterARelinkRecordsTheRunningTaskWithItsFac
     QTest::qWait(100);
     const int framesBefore = printer->frameCount();
     const int badBefore = printer->badFrameCount();
-    const QByteArray cancelledDigest = QCryptographicHash::hash(QByteArray(5000, 'k'), QCryptographicHash::Md5);
+    const QByteArray cancelledDigest = QCryptographicHash::hash(QByteArray(kJobBytes, 'k'), QCryptographicHash::Md5);
     printer->clearRecords();
 
     relink();
