@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1108,6 +1109,14 @@ class GigabyteDownloadTest : public PurchasedTest
 {
 protected:
     static constexpr qint64 kSize = (qint64(1) << 31) + 4096;
+
+    void SetUp() override
+    {
+        PurchasedTest::SetUp();
+        // The arrived file is real: a disk without room for it (and a margin) cannot run these.
+        if (QStorageInfo(base).bytesAvailable() < kSize + (qint64(1) << 30))
+            GTEST_SKIP() << "less than 3 GiB free in " << base.toStdString();
+    }
 
     // Downloads row 0 from source while a 10 ms timer measures the longest gap of the event loop;
     // waits for the end of the download and of any deletion it asked for.
