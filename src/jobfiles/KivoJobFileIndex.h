@@ -11,7 +11,8 @@ class KivoJobFileIndex
 {
 public:
     // Per-layer index of a saved job, appended to layers in file order. Each returns false
-    // (layers unchanged) when the file cannot be opened. layers must not be null.
+    // (layers unchanged) when the file cannot be opened, or is larger than INT_MAX bytes (the
+    // index's offsets are 32-bit). layers must not be null.
     // Layer job file of the first-series printers (two-byte tags).
     static bool genSliceFileIndex(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers);
     // Layer job file of the other printers (four-byte tags).
@@ -21,8 +22,9 @@ public:
     // version record and two-byte tags. Its first record is a layer's LED power (or, in a job
     // without layers, the print time), the walk of its layer records ends at the three summary
     // records that end the file, and their layer count is the number of layers walked. An HTML
-    // page, an archive, zeroed or cut data, or a file that cannot be opened are not. Reads the
-    // file once, mapped where it can be; safe on any thread.
+    // page, an archive, zeroed or cut data, or a file that cannot be opened are not. Any size, past
+    // 2 GiB too: reads the file once, in windows of 64 MiB mapped where they can be, and counts
+    // the layers without keeping them; safe on any thread.
     static bool isWholeLayerFile(const QString& path);
     // Job package: the package reader's result.
     static bool genSliceFileIndexC(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers);

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <QThread>
+#include <QThreadPool>
+#include <QUuid>
 
 #include <climits>
 #include <memory>
@@ -71,6 +73,26 @@ QWidget* dlCentredRow(QWidget* parent, const char* name, std::initializer_list<Q
 }
 
 qint64 s_inlineCheckBytes = 4 * 1024 * 1024;
+
+// Deleting a job of gigabytes takes the file system a good part of a second: the file is first
+// renamed aside (at once, so the name is free for the next download) and deleted on a pool
+// thread. Anything else at the path (a folder stays, as QFile::remove leaves it) or a file that
+// cannot be renamed is left to QFile::remove here.
+void removeOffGuiThread(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const QString aside = QStringLiteral("%1.deleting-%2").arg(path, QUuid::createUuid().toString(QUuid::Id128));
+    if (!info.isFile() || info.isSymLink() || !QFile::rename(path, aside)) {
+        QFile::remove(path);
+        return;
+    }
+    QThreadPool::globalInstance()->start([aside] {
+        if (!QFile::remove(aside))
+            qCWarning(kivoLibrary) << "a deleted download could not be removed:" << aside;
+    });
+}
 
 } // namespace
 
@@ -457,7 +479,7 @@ void DownLoadBtnUI::endTransfer()
     if (!cancelled && !m_restarted && (use == BodyUse::Range416 || use == BodyUse::Restart)) {
         // What the server holds does not continue our bytes: start again from the beginning.
         m_restarted = true;
-        QFile::remove(m_partialPath);
+        removeOffGuiThread(m_partialPath);
         m_offset = 0;
         startRequest();
         return;
@@ -513,13 +535,12 @@ void DownLoadBtnUI::finishPartialFile(quint64 serial, bool whole, bool isJob)
             return;
         }
         // The whole body came and is not a job: nothing to resume from, nothing to print.
-        QFile::remove(m_partialPath);
+        removeOffGuiThread(m_partialPath);
         failBox(tr("the file is not a print job"));
         return;
     }
     // An older file at the target is replaced.
-    if (QFileInfo::exists(m_targetPath))
-        QFile::remove(m_targetPath);
+    removeOffGuiThread(m_targetPath);
     const bool moved = QFile::rename(m_partialPath, m_targetPath);
     qCDebug(kivoLibrary) << "rename" << (moved ? "true" : "false");
     m_isDownloading = false;
@@ -548,8 +569,8 @@ void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()
     if (m_checking)
         dropCheck();
     closePartial();
-    if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
-        QFile::remove(m_partialPath);
+    if (!m_partialPath.isEmpty())
+        removeOffGuiThread(m_partialPath);
 }
 
 void DownLoadBtnUI::on_m_pBtnPrint_clicked()

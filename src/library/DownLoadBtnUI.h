@@ -27,7 +27,9 @@
 // Only a job is offered for Print: a complete file is moved into place only when it is a whole
 // layer job file (KivoJobFileIndex::isWholeLayerFile: either format, its layer records walked to
 // the summary records that end it). One that fails (an error page sent as a 200, an archive,
-// zeroed data) is deleted and the user told; a 200 ended by the close with neither a length nor
+// zeroed data) is deleted and the user told (any deletion here renames the file aside at once and
+// removes it on a pool thread, so a file of gigabytes never stalls the window; the check reads a
+// job of any size, past 2 GiB too); a 200 ended by the close with neither a length nor
 // chunked framing that fails may be a cut job, so it is kept for a resume. A file larger than
 // 4 MiB (setInlineCheckBytes) is checked on a thread of its own while the row shows its progress
 // face; Cancel and logout drop that check's result.

@@ -594,12 +594,27 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         // The cancel is the last word: a start record still waiting goes unsaid.
         m_taskRecord->stop();
         // The printer names the task it ran last, which after a cancelled transfer is an earlier
-        // job's or none: only the task this session started is recorded, with its own facts.
-        if (m_startedTaskId.isEmpty() || (!taskId.isEmpty() && taskId != m_startedTaskId)) {
-            qCInfo(kivoPrinter) << "print log: the cancel ended no task this session started; nothing recorded";
+        // job's or none. The task this session started is recorded with its own facts; a print the
+        // printer reported running when the cancel went (started by an earlier session or run) is
+        // recorded with what this printer reported of it, the rest being the log's to keep.
+        const bool startedHere = !m_startedTaskId.isEmpty() && (taskId.isEmpty() || taskId == m_startedTaskId);
+        // A second cancel sent before the printer reported the first one's end names the same task.
+        const bool cancelledRunningPrint =
+            std::exchange(m_cancelOfRunningPrint, false) && !taskId.isEmpty() && taskId != m_cancelledTaskId;
+        if (startedHere) {
+            m_cancelledTaskId = std::exchange(m_startedTaskId, QString());
+            emit taskStatus(m_cancelledTaskId, 0, m_taskFacts);
             return;
         }
-        emit taskStatus(std::exchange(m_startedTaskId, QString()), 0, m_taskFacts);
+        if (!cancelledRunningPrint) {
+            qCInfo(kivoPrinter) << "print log: the cancel ended no running task; nothing recorded";
+            return;
+        }
+        KivoPrintJobFacts reported = m_reportedFacts;
+        reported.printerSn = m_serialNumber;
+        reported.printedLayers = m_job->layersDone();
+        m_cancelledTaskId = taskId;
+        emit taskStatus(taskId, 0, reported);
         return;
     }
     if (taskId.isEmpty()) {
@@ -677,6 +692,11 @@ void KivoPrinterSession::onTransferEnded()
 void KivoPrinterSession::cancelJob()
 {
     m_taskRecord->stop();
+    // Whether the answer may name a running print rather than the last task of a cancelled
+    // transfer: the printer reports a print and no job of this session is on its way to it.
+    const KivoPrintJobState::Phase phase = m_job->phase();
+    m_cancelOfRunningPrint = isWorkingState(m_job->printerStatus()) && !m_transferRunning && !m_deferredJob
+        && (phase == KivoPrintJobState::Phase::None || phase == KivoPrintJobState::Phase::Started);
     // The cancel is of everything on its way, a job waiting for an earlier transfer's end too.
     m_deferredJob.reset();
     m_command->setCancelTransferFile(true);

@@ -142,7 +142,8 @@ public:
     const KivoPrintJobFacts& taskFacts() const { return m_taskFacts; }
     // The user cancels the job: a transfer stops, the printer is told, a start record that waits
     // for its moment is dropped (the cancel is the last word), and a job waiting for a cancelled
-    // transfer's end is dropped too. Only a task this session started is recorded as cancelled.
+    // transfer's end is dropped too. The task this session started, or the print the printer
+    // reported running when the cancel went, is recorded as cancelled; a cancelled transfer is not.
     void cancelJob();
     // A transfer is under way on the worker thread (from the printer's acceptance until the
     // encoder reports its end, cancelled or not).
@@ -266,8 +267,12 @@ signals:
     void progressChanged();
     // A task this session started began (status 1, a moment after the printer's start report) or
     // was cancelled (0), with the printer's task identifier and the task's facts as they stand.
-    // Never for a task with no identifier, nor for a cancel the printer answers with a task this
-    // session did not start (a transfer cancelled before its start, a task of an earlier job).
+    // A print the printer reported running when the user cancelled it, which an earlier session
+    // or run started, is cancelled (0) under the identifier the printer's answer names, with the
+    // facts this printer reported (serial number, layer count, print time, volume, layers
+    // printed) and no slice facts. Never for a task with no identifier, nor for a cancel the
+    // printer answers with a task that was not running (a transfer cancelled before its start, a
+    // task of an earlier job).
     void taskStatus(QString taskId, signed char status, KivoPrintJobFacts facts);
     // The printer's update parameters (a JSON text), answering queryUpdateParameters().
     void updateParameters(QByteArray text);
@@ -332,6 +337,11 @@ private:
     // The identifier of the task this session started last, while it may still be cancelled
     // (empty: none; a print's end, the next job and its cancel record end it).
     QString m_startedTaskId;
+    // The last cancel went to a print the printer reported running, with no job of this session
+    // on its way: its answer names that print's task.
+    bool m_cancelOfRunningPrint = false;
+    // The task the last cancel record was of: it is recorded once.
+    QString m_cancelledTaskId;
     // See isTransferRunning().
     bool m_transferRunning = false;
     // A job issued while a cancelled transfer had not ended yet, announced at that end.

@@ -3,6 +3,7 @@
 #include "KivoLogCategories.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -81,13 +82,42 @@ PrintLogInfos recordFromJson(const QJsonObject& o)
     return r;
 }
 
-// The waiting file's entries; an unreadable file reads as none.
+// A waiting file that cannot be read back is moved aside under a name of its own, so that the
+// records it may still hold are not written over; the entries then start afresh.
+void keepDamagedWaitingAside(const QString& why)
+{
+    const QString path = KivoLogDB::waitingPath();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = QStringLiteral("%1.damaged-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = QStringLiteral("%1.damaged-%2-%3").arg(path, stamp).arg(n);
+    if (QFile::rename(path, aside))
+        qCWarning(kivoPrintLog) << "waiting print records in" << path << "cannot be read (" << why
+                                << "); the file is kept as" << aside;
+    else
+        qCWarning(kivoPrintLog) << "waiting print records in" << path << "cannot be read (" << why
+                                << ") nor moved aside";
+}
+
+// The waiting file's entries; a missing file reads as none, a damaged one is kept aside.
 QJsonObject readWaiting()
 {
     QFile file(KivoLogDB::waitingPath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepDamagedWaitingAside(file.errorString());
+        return QJsonObject();
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        keepDamagedWaitingAside(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                        : QStringLiteral("not an object"));
+        return QJsonObject();
+    }
+    return document.object();
 }
 
 bool writeWaiting(const QJsonObject& entries)
@@ -347,9 +377,12 @@ void KivoLogDB::needInsertPrintInfoToDb(PrintLogInfos data)
 {
     m_unwritten.append(data);
     m_waitingChanged = true;
-    // While a lock is waited out the record queues behind the others and goes with them.
+    // While a lock or a refusal is waited out the record queues behind the others and goes with
+    // them; it is in the waiting file at once, so that no end of the process loses it.
     if (!m_pRetry || !m_pRetry->isActive())
         writeUnwritten();
+    else
+        keepWaiting();
 }
 
 KivoLogDB::WriteResult KivoLogDB::failureOf(const QSqlError& error)

@@ -31,9 +31,11 @@
 // hold at all (a text past its length limit) is dropped, with a warning in the log.
 //
 // Waiting records outlive the store: while any wait, they are kept in waitingPath() under the
-// store's own key, and the file is rewritten whenever they change; a store that opens takes up
-// every record kept there by stores no longer alive (an earlier run, or one that crashed), ahead
-// of its own, and so tells the user again if the file still refuses them.
+// store's own key, and the file is rewritten (atomically) whenever they change, a record arriving
+// while the others wait too; a store that opens takes up every record kept there by stores no
+// longer alive (an earlier run, or one that crashed), ahead of its own, and so tells the user
+// again if the file still refuses them. A waiting file that cannot be read back is logged and
+// moved aside (waitingPath() followed by ".damaged-" and the time), never written over.
 class KivoLogDB : public QObject
 {
     Q_OBJECT

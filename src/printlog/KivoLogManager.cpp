@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTableWidgetItem>
+#include <QUrl>
 
 bool KivoLogManager::s_quickUploadMode = false;
 bool KivoLogManager::s_openFailureShown = false;
@@ -64,6 +67,61 @@ qint64 integerOf(const QJsonValue& value)
 QString generalNumber(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// The facts of the task each printer started last, kept across runs: a print cancelled after its
+// printer was linked again (or the program started again) is cancelled by a session that never
+// had the slice's facts, and its record must not tell less than its start did.
+const QString kStartedTasksGroup = QStringLiteral("PrintLog/StartedTasks");
+
+QString startedTaskKey(const QString& printerSn)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(printerSn.isEmpty() ? QStringLiteral("-") : printerSn));
+}
+
+void rememberStart(const QString& taskId, const KivoPrintJobFacts& facts)
+{
+    const QJsonObject note{{QStringLiteral("taskId"), taskId},
+                           {QStringLiteral("taskName"), facts.taskName},
+                           {QStringLiteral("length"), double(facts.modelLength)},
+                           {QStringLiteral("width"), double(facts.modelWidth)},
+                           {QStringLiteral("height"), double(facts.modelHeight)},
+                           {QStringLiteral("resinType"), facts.resinType},
+                           {QStringLiteral("printSeconds"), facts.printSeconds},
+                           {QStringLiteral("volume"), facts.volume},
+                           {QStringLiteral("layers"), facts.layers}};
+    QSettings settings;
+    settings.beginGroup(kStartedTasksGroup);
+    settings.setValue(startedTaskKey(facts.printerSn), QJsonDocument(note).toJson(QJsonDocument::Compact));
+}
+
+// The end of a task: what its facts lack is taken from its start, when that start was recorded
+// here, and the note goes.
+KivoPrintJobFacts completedFromStart(const QString& taskId, KivoPrintJobFacts facts)
+{
+    QSettings settings;
+    settings.beginGroup(kStartedTasksGroup);
+    const QString key = startedTaskKey(facts.printerSn);
+    const QJsonObject note = QJsonDocument::fromJson(settings.value(key).toByteArray()).object();
+    if (note.isEmpty() || note.value(QStringLiteral("taskId")).toString() != taskId)
+        return facts;
+    settings.remove(key);
+    if (facts.taskName.isEmpty())
+        facts.taskName = note.value(QStringLiteral("taskName")).toString();
+    if (facts.modelLength == 0.0f && facts.modelWidth == 0.0f && facts.modelHeight == 0.0f) {
+        facts.modelLength = float(note.value(QStringLiteral("length")).toDouble());
+        facts.modelWidth = float(note.value(QStringLiteral("width")).toDouble());
+        facts.modelHeight = float(note.value(QStringLiteral("height")).toDouble());
+    }
+    if (facts.resinType.isEmpty())
+        facts.resinType = note.value(QStringLiteral("resinType")).toString();
+    if (facts.printSeconds <= 0)
+        facts.printSeconds = note.value(QStringLiteral("printSeconds")).toInt();
+    if (facts.volume <= 0.0)
+        facts.volume = note.value(QStringLiteral("volume")).toDouble();
+    if (facts.layers <= 0)
+        facts.layers = note.value(QStringLiteral("layers")).toInt();
+    return facts;
 }
 
 } // namespace
@@ -174,11 +232,14 @@ void KivoLogManager::showToUser()
     show();
 }
 
-void KivoLogManager::recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts)
+void KivoLogManager::recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& reported)
 {
     if (!m_supportFlag
         || !Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus())
         return;
+    if (flag == 1)
+        rememberStart(taskId, reported);
+    const KivoPrintJobFacts facts = flag == 1 ? reported : completedFromStart(taskId, reported);
     PrintLogInfos record;
     record.clientType = 0;
     record.modelSize =

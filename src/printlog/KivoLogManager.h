@@ -57,7 +57,10 @@ public:
 public slots:
     // taskId of the report; flag 1 when the task started, anything else when it ended early. The
     // record is built from the facts of the task itself (the printer's session keeps them):
-    // nothing another printer or page wrote meanwhile reaches the record.
+    // nothing another printer or page wrote meanwhile reaches the record. The facts of the start
+    // are kept per printer (in the settings, across runs), so that the early end of that task,
+    // recorded by a session that only has the printer's own figures (after a re-link or a new
+    // start of the program), takes what it lacks from them.
     void recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts);
     void postUploadingPrintInfoData(QJsonObject obj);
     void procCommunicateResult(int code);

@@ -7,6 +7,8 @@
 #include "KivoPrinterProperty.h"
 #include "KivoSliceWoker.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QIODevice>
 #include <QPolygonF>
 
@@ -53,6 +55,35 @@ inline bool writeLayerJob(QIODevice& out, qint64 size, bool formatOne = false)
     }
     const QByteArray summary = writer.summary(60.0 * layers, 12.5, layers);
     return out.write(summary) == summary.size();
+}
+
+// A format-two job of writeLayerJob's kind, stretched to `size` bytes (past 2 GiB, say) by a
+// sparse gap of zero bytes inside the first layer's data, just ahead of its layer-end record: the
+// file takes a few kilobytes of disk, and a reader of the records still walks every layer to the
+// summary. The gap is a multiple of four bytes, so every record keeps its alignment. False when a
+// write or the seek past the gap failed.
+inline bool writeSparseLayerJob(QFile& out, qint64 size)
+{
+    QByteArray job;
+    {
+        QBuffer buffer(&job);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeLayerJob(buffer, 20000))
+            return false;
+    }
+    // The second layer opens with the same-parameters tag; the first one's end tag is just before.
+    int second = -1;
+    for (int p = 8; p + 4 <= job.size() && second < 0; p += 4)
+        if (job.mid(p, 4) == QByteArray("\x1A\xFF\xFF\xFF", 4))
+            second = p;
+    if (second < 0 || size < job.size())
+        return false;
+    const int gapAt = second - 4;
+    const qint64 gap = (size - job.size()) / 4 * 4;
+    if (out.write(job.left(gapAt)) != gapAt || !out.seek(gapAt + gap))
+        return false;
+    const QByteArray rest = job.mid(gapAt);
+    return out.write(rest) == rest.size();
 }
 
 } // namespace KivoTest

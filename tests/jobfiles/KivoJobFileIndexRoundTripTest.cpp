@@ -1,12 +1,17 @@
 // The slicer's layer job files read back by the library's job-file index: both layouts, every
 // layer's parameters where the slicer wrote them.
 #include "KivoJobFileIndex.h"
+#include "KivoLayerJobFixture.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceTestScene.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using KivoSliceTest::JobFile;
 using KivoSliceTest::segment;
@@ -78,4 +83,45 @@ TEST_F(JobFile, LayersReadBackThroughTheIndexReaders)
         QFile::remove(spoilt);
     }
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(before.isNull() ? QString() : before);
+}
+
+// A job of any size is read as one: across the end of the reader's first window (its layer
+// records on both sides) and past INT_MAX. The files are sparse: the gap of zeros inside the
+// first layer's data takes no disk. The same file with a layer count the layers do not make, or
+// cut by one byte, is no job; the preview's index, whose offsets are 32-bit, refuses a file past
+// INT_MAX. (Each walk of the large file reads 2 GiB: it is walked once.)
+TEST(JobFileOfAnySize, IsReadAsAWholeLayerJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.kstl"));
+    const auto write = [&path](qint64 size) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && KivoTest::writeSparseLayerJob(out, size)
+            && out.size() == size;
+    };
+
+    const qint64 acrossAWindow = qint64(64) * 1024 * 1024 + 10000;
+    ASSERT_TRUE(write(acrossAWindow));
+    EXPECT_TRUE(KivoJobFileIndex::isWholeLayerFile(path));
+    const auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    EXPECT_TRUE(KivoJobFileIndex::genSliceFileIndex2(path, layers));
+    {
+        // The last byte of the layer count, one more.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(acrossAWindow - 1));
+        const char last = file.read(1).at(0);
+        ASSERT_TRUE(file.seek(acrossAWindow - 1));
+        file.write(QByteArray(1, char(last + 1)));
+    }
+    EXPECT_FALSE(KivoJobFileIndex::isWholeLayerFile(path)) << "another layer count";
+    ASSERT_TRUE(QFile::resize(path, acrossAWindow - 1));
+    EXPECT_FALSE(KivoJobFileIndex::isWholeLayerFile(path)) << "cut by one byte";
+
+    const qint64 pastIntMax = (qint64(1) << 31) + 4096;
+    ASSERT_TRUE(write(pastIntMax));
+    EXPECT_TRUE(KivoJobFileIndex::isWholeLayerFile(path)) << "a job past INT_MAX";
+    EXPECT_FALSE(KivoJobFileIndex::genSliceFileIndex2(path, layers)) << "past the preview's offsets";
+    QFile::remove(path);
 }

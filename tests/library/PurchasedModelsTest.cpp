@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -1095,4 +1097,124 @@ TEST_F(PurchasedTest, ALargeChunkedJobIsHeldOnDiskNotInMemory)
     EXPECT_TRUE(same) << "the job arrived byte for byte";
     EXPECT_TRUE(gear->m_BottomWidget->isVisibleTo(gear)) << "Print is offered";
     QFile::remove(gear->getFilePath());
+}
+
+// Gigabyte downloads: a job just past INT_MAX bytes (sparse where it is served, real where it
+// arrives) is kept and offered for Print, and a body of that size that is no job is deleted
+// without stalling the window. The arrived file takes 2 GiB of disk until the test deletes it.
+// The refused body is not sent again: it lies in the partial file already (real bytes on the
+// disk, as a download leaves them) and the server's 416 with its size completes it, so only the
+// check and the deletion run.
+class GigabyteDownloadTest : public PurchasedTest
+{
+protected:
+    static constexpr qint64 kSize = (qint64(1) << 31) + 4096;
+
+    void SetUp() override
+    {
+        PurchasedTest::SetUp();
+        // The arrived file is real: a disk without room for it (and a margin) cannot run these.
+        if (QStorageInfo(base).bytesAvailable() < kSize + (qint64(1) << 30))
+            GTEST_SKIP() << "less than 3 GiB free in " << base.toStdString();
+    }
+
+    // Downloads row 0 from source while a 10 ms timer measures the longest gap of the event loop;
+    // waits for the end of the download and of any deletion it asked for.
+    qint64 downloadMeasuringGaps(const QString& source)
+    {
+        files.serveFile("/jobs/P_Q_R", source);
+        DownLoadBtnUI* gear = control(0);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 worst = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            worst = qMax(worst, now - last);
+            last = now;
+        });
+        QTest::mouseClick(gear->m_pBtnDownLoad, Qt::LeftButton);
+        EXPECT_TRUE(page->licenseWindow()->isVisible());
+        QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+        clock.start();
+        tick.start(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !gear->getIsDownloading(); }, 240000));
+        // The deletion runs on a pool thread: the folder holds nothing but the kept job once done.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList left = QDir(folder()).entryList(QDir::Files);
+                return left.isEmpty() || left == QStringList{QFileInfo(gear->getFilePath()).fileName()};
+            },
+            20000))
+            << QDir(folder()).entryList(QDir::Files).join(", ").toStdString();
+        tick.stop();
+        return worst;
+    }
+};
+
+TEST_F(GigabyteDownloadTest, AJobPastTwoGiBIsKeptOfferedAndArrivesByteForByte)
+{
+    QTemporaryDir served;
+    const QString source = served.filePath(QStringLiteral("large.kstl"));
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(KivoTest::writeSparseLayerJob(out, kSize));
+    }
+    ASSERT_GT(QFileInfo(source).size(), qint64(INT_MAX));
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    QFile::remove(gear->getFilePath());
+    QFile::remove(gear->partialPath());
+    PmBoxes boxes;
+    const qint64 worst = downloadMeasuringGaps(source);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(gear->m_BottomWidget->isVisibleTo(gear)) << "Print is offered";
+    QFile got(gear->getFilePath());
+    QFile want(source);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly) && want.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.size(), want.size());
+    bool same = got.size() == want.size();
+    while (same && !want.atEnd())
+        same = got.read(8 * 1024 * 1024) == want.read(8 * 1024 * 1024);
+    EXPECT_TRUE(same) << "the job arrived byte for byte";
+    got.close();
+    RecordProperty("worst GUI gap ms, kept", int(worst));
+    QFile::remove(gear->getFilePath());
+}
+
+TEST_F(GigabyteDownloadTest, ARefusedBodyOfGigabytesIsDeletedWithoutStallingTheWindow)
+{
+    QTemporaryDir served;
+    const QString source = served.filePath(QStringLiteral("zeros.kstl"));
+    ASSERT_TRUE(QFile(source).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::resize(source, kSize));
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    QFile::remove(gear->getFilePath());
+    {
+        QFile partial(gear->partialPath());
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray block(8 * 1024 * 1024, 'x');
+        for (qint64 written = 0; written < kSize; written += block.size())
+            ASSERT_EQ(partial.write(block.constData(), qMin<qint64>(block.size(), kSize - written)),
+                      qMin<qint64>(block.size(), kSize - written));
+        // On the disk, as a long download leaves most of its bytes: freeing them is what takes
+        // the file system long.
+        ASSERT_TRUE(partial.flush());
+        ASSERT_EQ(::fsync(partial.handle()), 0);
+    }
+    files.setFault(KivoStandinFileServer::Fault::Always416);
+    PmBoxes boxes;
+    const qint64 worst = downloadMeasuringGaps(source);
+    files.setFault(KivoStandinFileServer::Fault::None);
+    EXPECT_EQ(files.ranges().last(), QStringLiteral("bytes=%1-").arg(kSize).toLatin1()) << "resumed at its end";
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().first(), "Failed to download slice file: the file is not a print job.");
+    EXPECT_FALSE(QFileInfo::exists(gear->partialPath()));
+    EXPECT_FALSE(QFileInfo::exists(gear->getFilePath()));
+    EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
+    EXPECT_LT(worst, 100) << "the event loop stood still for " << worst << " ms";
+    RecordProperty("worst GUI gap ms, refused", int(worst));
+    QFile::remove(gear->partialPath());
 }

@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         removeDatabase();
+        // The facts of earlier tests' starts, kept for their printers across runs.
+        QSettings().remove(QStringLiteral("PrintLog/StartedTasks"));
         KivoLogManager::resetQuickUploadMode();
         Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->setPrintLogOn(true);
         printer = std::make_shared<KivoEmuPrinter>(kLogSerial);
@@ -85,13 +88,7 @@ protected:
         printer->knobs().printSeconds = 400;
         printer->knobs().volume = 8000;
         m_bus.plug(kLogSerial, QStringLiteral("MORVO 2"), printer);
-        manager = std::make_unique<LibUsbManager>(&m_backend);
-        QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
-        manager->initRegister();
-        ASSERT_EQ(attached.size(), 1);
-        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
-        probe(page)->setTaskReportDelay(10);
-        page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+        linkPage();
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
         EXPECT_TRUE(probe(page)->logManager()->supportPrintLog()) << "firmware 5.4 from the status record";
@@ -105,14 +102,32 @@ protected:
         KivoLogManager::resetQuickUploadMode();
     }
 
+    // A search of the bus finds the printer, and a page of its own is bound to it.
+    void linkPage()
+    {
+        manager = std::make_unique<LibUsbManager>(&m_backend);
+        QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
+        manager->initRegister();
+        ASSERT_EQ(attached.size(), 1);
+        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
+        probe(page)->setTaskReportDelay(10);
+        page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+    }
+
+    // A job file of bytes of fill (5000: two pieces).
+    QString writeJob(const QString& name, char fill, int bytes = 5000)
+    {
+        const QString path = m_dir.filePath(name + QStringLiteral(".kstl"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, fill));
+        return path;
+    }
+
     // Starts a print and waits until the printer prints it.
     void startPrint()
     {
-        const QString path = m_dir.filePath(QStringLiteral("cube.kstl"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(5000, 'k'));
-        file.close();
+        const QString path = writeJob(QStringLiteral("cube"), 'k');
         page->setSliceFilePath(path);
         page->startPrinterTask(path, 1, QStringLiteral("cube"));
         ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 10000));
@@ -493,6 +508,182 @@ int protocolViolations(const KivoEmuPrinter& printer, const QByteArray& cancelle
     }
     return violations;
 }
+
+// A print started by one page is cancelled by the page of a later link to the same printer: after
+// every printer was removed and searched for again, or after a new start of the program (nothing
+// of the first run's objects left, only its settings and print log). The printer answers the
+// cancel with the running task's identifier; one cancel record of that task follows, with the
+// facts its start recorded (name, size, resin) and the printer's own figures for what was printed,
+// whether the service takes it at once or it waits in the local log. Then the page prints again.
+struct RelinkCase
+{
+    const char* name;
+    bool newStart;    // a new start of the program rather than a search again
+    bool serviceAway; // the records wait in the local log
+};
+
+void PrintTo(const RelinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RelinkedCancelLogFlow : public PrintLogFlow, public testing::WithParamInterface<RelinkCase>
+{
+protected:
+    // The printer's page again, over a new search of the bus.
+    void relink()
+    {
+        page.reset();
+        manager.reset();
+        if (GetParam().newStart) {
+            // What a new process would not have: the log windows' shared upload mode; the
+            // settings are read back from their file.
+            KivoLogManager::resetQuickUploadMode();
+            QSettings().sync();
+        }
+        linkPage();
+    }
+
+    // A job of 200 pieces, so the road's transfers are of some length.
+    static constexpr int kJobBytes = 3960 * 200;
+
+    void startJob(const QString& name, char fill)
+    {
+        const QString path = writeJob(name, fill, kJobBytes);
+        KivoSliceResult job;
+        job.printerType = QStringLiteral("MORVO 2");
+        job.modelLength = 10;
+        job.modelWidth = 11;
+        job.modelHeight = 12;
+        job.resinType = QStringLiteral("Resin A");
+        job.printSeconds = 111;
+        job.volume = 1.5f;
+        job.filePath = path;
+        page->setSliceJob(job);
+        const int before = printer->printsStarted();
+        page->startPrinterTask(path, 1, name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == before + 1; }, 10000));
+    }
+
+    int savedCount() const { return service.standin ? service.bodies("/log/save").size() : 0; }
+};
+
+TEST_P(RelinkedCancelLogFlow, ACancelAfterARelinkRecordsTheRunningTaskWithItsFacts)
+{
+    const RelinkCase& c = GetParam();
+    if (c.serviceAway)
+        service.standin.reset();
+    startJob(QStringLiteral("cube"), 'k');
+    const QString task = printer->taskId();
+    ASSERT_FALSE(task.isEmpty());
+    if (c.serviceAway)
+        ASSERT_TRUE(QTest::qWaitFor([] { return DirectReader().count() == 1; }, 5000)) << "the start waits locally";
+    else
+        ASSERT_TRUE(QTest::qWaitFor([&] { return savedCount() == 1; }, 5000)) << "the start is posted";
+    page->onTimerTicked();
+    QTest::qWait(100);
+    const int framesBefore = printer->frameCount();
+    const int badBefore = printer->badFrameCount();
+    const QByteArray cancelledDigest = QCryptographicHash::hash(QByteArray(kJobBytes, 'k'), QCryptographicHash::Md5);
+    printer->clearRecords();
+
+    relink();
+    KivoPrinterSession* session = probe(page)->session();
+    for (int poll = 0; poll < 20 && session->job()->layersDone() == 0; ++poll) {
+        QSignalSpy progress(session, &KivoPrinterSession::progressChanged);
+        page->onTimerTicked();
+        progress.wait(1000);
+    }
+    ASSERT_EQ(page->getPrinterStatus(), FeedbackStatePrinting) << "the new page shows the print";
+    ASSERT_TRUE(probe(page)->logManager()->supportPrintLog());
+    const int printed = session->job()->layersDone();
+    ASSERT_GT(printed, 0);
+    ASSERT_EQ(printer->taskId(), task) << "the printer still runs the first page's task";
+
+    page->cancelbtn_clicked();
+    QJsonObject cancel;
+    if (c.serviceAway) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return DirectReader().rows().value(0).value(11).toInt() == 0; }, 5000))
+            << c.name << ": the cancel reached the local log";
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return savedCount() == 2; }, 5000)) << c.name << ": the cancel is posted";
+        cancel = service.bodies("/log/save").last();
+    }
+    // Cancelled again before the page saw the print end: still one record of the task.
+    const auto cancelsAnswered = [this] {
+        int cancels = 0;
+        for (const KivoEmuPrinter::Record& record : printer->records())
+            cancels += record.frame.group == 0x12 && record.frame.code == 8;
+        return cancels;
+    };
+    page->cancelbtn_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelsAnswered() == 2; }, 5000));
+    QTest::qWait(200);
+    const QString realSlice = QString::number(printed);
+    const QString elapsed = QString::number(400 * printed / 100);
+    const QString consumption = QString::number(printed * 8.0 / 100, 'g', 6);
+    if (c.serviceAway) {
+        const QList<QVariantList> rows = DirectReader().rows();
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        const QVariantList& row = rows.first();
+        EXPECT_EQ(row.value(0).toString(), task) << c.name;
+        EXPECT_EQ(row.value(1).toString(), QStringLiteral("cube")) << c.name << ": the name is kept";
+        EXPECT_EQ(row.value(2).toString(), kLogSerial) << c.name;
+        EXPECT_EQ(row.value(3).toString(), QStringLiteral("10*11*12mm")) << c.name << ": the size is kept";
+        EXPECT_EQ(row.value(5).toString(), elapsed) << c.name;
+        EXPECT_EQ(row.value(6).toString(), QStringLiteral("Resin A")) << c.name << ": the resin is kept";
+        EXPECT_EQ(row.value(7).toInt(), 100) << c.name;
+        EXPECT_EQ(row.value(8).toString(), realSlice) << c.name;
+        EXPECT_DOUBLE_EQ(row.value(10).toDouble(), printed * 8.0 / 100) << c.name;
+        EXPECT_EQ(row.value(11).toInt(), 0) << c.name;
+    } else {
+        EXPECT_EQ(savedCount(), 2) << c.name << ": one cancel record";
+        EXPECT_EQ(cancel.value("taskId").toString(), task) << c.name;
+        EXPECT_EQ(cancel.value("status"), QJsonValue(0)) << c.name;
+        EXPECT_EQ(cancel.value("taskName").toString(), QStringLiteral("cube")) << c.name;
+        EXPECT_EQ(cancel.value("printerSn").toString(), kLogSerial) << c.name;
+        EXPECT_EQ(cancel.value("modelSize").toString(), QStringLiteral("10*11*12mm")) << c.name;
+        EXPECT_EQ(cancel.value("resinType").toString(), QStringLiteral("Resin A")) << c.name;
+        EXPECT_EQ(cancel.value("slice").toString(), QStringLiteral("100")) << c.name;
+        EXPECT_EQ(cancel.value("realSlice").toString(), realSlice) << c.name;
+        EXPECT_EQ(cancel.value("elapsedTime").toString(), elapsed) << c.name;
+        EXPECT_EQ(cancel.value("volumn").toString(), QStringLiteral("8")) << c.name;
+        EXPECT_EQ(cancel.value("consumption").toString(), consumption) << c.name;
+    }
+
+    // The road goes on: the new page prints again, and its start is the new task's.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            page->onTimerTicked();
+            QTest::qWait(50);
+            return page->getPrinterStatus() == FeedbackStateIdle && session->job()->canStartTask();
+        },
+        5000));
+    startJob(QStringLiteral("cube2"), 'm');
+    ASSERT_NE(printer->taskId(), task);
+    if (c.serviceAway) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return DirectReader().count() == 2; }, 5000)) << c.name;
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return savedCount() == 3; }, 5000)) << c.name;
+        EXPECT_EQ(service.bodies("/log/save").last().value("taskId").toString(), printer->taskId()) << c.name;
+        EXPECT_EQ(service.bodies("/log/save").last().value("status"), QJsonValue(1)) << c.name;
+    }
+    // Every frame of the road well formed, and none of the cancelled job after the re-link.
+    const int violations = badBefore + protocolViolations(*printer, cancelledDigest);
+    EXPECT_EQ(violations, 0) << c.name;
+    RecordProperty("frames", framesBefore + printer->frameCount());
+    RecordProperty("violations", violations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relinks, RelinkedCancelLogFlow,
+                         testing::Values(RelinkCase{"searched again, service present", false, false},
+                                         RelinkCase{"searched again, service away", false, true},
+                                         RelinkCase{"new start, service present", true, false},
+                                         RelinkCase{"new start, service away", true, true}),
+                         [](const testing::TestParamInfo<RelinkCase>& info) {
+                             return std::string(info.param.newStart ? "NewStart" : "SearchedAgain")
+                                 + (info.param.serviceAway ? "ServiceAway" : "ServicePresent");
+                         });
 
 // While one printer prints, the other's job is cancelled in the middle of its transfer and the
 // next job issued at once: the cancelled job neither starts nor is recorded, and each record still

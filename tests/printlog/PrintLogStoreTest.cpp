@@ -2,16 +2,23 @@
 // identifiers, and two stores on one file.
 #include "PrintLogTestSupport.h"
 
+#include "KivoLogCapture.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <signal.h>
+#include <sys/types.h>
 
 using namespace PrintLogTest;
 
@@ -473,6 +480,130 @@ TEST_F(PrintLogStore, RecordsWaitingAtExitAreWrittenAfterTheNextStart)
     drain(later);
     EXPECT_EQ(waitingIn(later), 0) << "nothing is taken up twice";
     EXPECT_EQ(storedIds().size(), 2);
+}
+
+// A table of this program's columns whose schema (from another version) refuses every record of
+// a printer with a long serial number.
+void makeRefusingTable()
+{
+    QDir().mkpath(QFileInfo(KivoLogDB::databasePath()).absolutePath());
+    DirectReader direct;
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
+                    .exec(QStringLiteral("CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, "
+                                         "TASK_NAME TEXT NOT NULL, SN TEXT NOT NULL CHECK (length(SN) <= 3), "
+                                         "SIZE TEXT NOT NULL, START_TIME TEXT NOT NULL, TIME INTEGER, "
+                                         "RESIN_TYPE TEXT NOT NULL, SLICE INTEGER, REALSLICE INTEGER, VOLUMN REAL, "
+                                         "CONSUMPTION REAL, STATUS INTEGER)")));
+}
+
+QAtomicInt s_childRefusals;
+void countChildRefusals(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("print log refuses records")))
+        s_childRefusals.fetchAndAddOrdered(1);
+    if (s_previousHandler)
+        s_previousHandler(type, context, text);
+}
+
+// The recording process the kill test starts: this executable again, run for this test alone,
+// in the parent's folders. It stores record A, which the table refuses, sends record B once A's
+// retries have begun, says so on its standard output and waits to be killed.
+TEST(PrintLogRecordingChild, RecordsTwoRefusedRecordsAndWaitsToBeKilled)
+{
+    const QByteArray home = qgetenv("KIVO_PRINTLOG_CHILD_HOME");
+    if (home.isEmpty())
+        GTEST_SKIP() << "run by the kill test in a process of its own";
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", qgetenv("KIVO_PRINTLOG_CHILD_DATA_HOME"));
+    ASSERT_EQ(KivoLogDB::databasePath(), QString::fromLocal8Bit(qgetenv("KIVO_PRINTLOG_CHILD_DB")))
+        << "the child records in the parent's file";
+    s_previousHandler = qInstallMessageHandler(countChildRefusals);
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    emit store.needInsertPrintInfoToDb(record(QStringLiteral("A")));
+    // The first try and two retries (at 250 and 750 ms): the next comes a second later.
+    ASSERT_TRUE(QTest::qWaitFor([] { return s_childRefusals.loadAcquire() >= 3; }, 10000));
+    emit store.needInsertPrintInfoToDb(record(QStringLiteral("B")));
+    ASSERT_EQ(waitingIn(store), 2);
+    std::fputs("B waits\n", stdout);
+    std::fflush(stdout);
+    QTest::qWait(60000);
+    ADD_FAILURE() << "not killed";
+}
+
+// A record that arrives while earlier ones wait for a refusing table is in the waiting file at
+// once: a process killed before the next retry loses neither, and the next start writes both.
+TEST_F(PrintLogStore, RecordsWaitingWhenTheProcessIsKilledAreWrittenAfterTheNextStart)
+{
+    makeRefusingTable();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KIVO_PRINTLOG_CHILD_HOME"), QDir::homePath());
+    environment.insert(QStringLiteral("KIVO_PRINTLOG_CHILD_DATA_HOME"), qEnvironmentVariable("XDG_DATA_HOME"));
+    environment.insert(QStringLiteral("KIVO_PRINTLOG_CHILD_DB"), KivoLogDB::databasePath());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PrintLogRecordingChild.*"), QStringLiteral("-platform"),
+                 QStringLiteral("offscreen")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.contains("B waits\n") || child.state() == QProcess::NotRunning;
+        },
+        20000));
+    ASSERT_TRUE(said.contains("B waits\n")) << said.toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "killed, not ended";
+    EXPECT_EQ(DirectReader().count(), 0) << "the table refused both";
+
+    remakeTable();
+    {
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return waitingIn(store) == 0 && storedIds().size() == 2; }, 10000));
+    }
+    EXPECT_EQ(storedIds(), (QStringList{"A", "B"})) << "both kept records written, in order";
+    removeDatabase();
+}
+
+// A waiting file that does not read back (cut short, not JSON, not an object) is told in the log
+// and kept aside with its bytes, and the records that wait now go into a new waiting file.
+TEST_F(PrintLogStore, ADamagedWaitingFileIsToldAndKeptAside)
+{
+    const QByteArray damaged[] = {R"({"k":[{"taskId":"old","taskName")", "\x01\x02 not json", R"(["a list"])"};
+    for (const QByteArray& bytes : damaged) {
+        removeDatabase();
+        const QDir folder = QFileInfo(KivoLogDB::waitingPath()).dir();
+        for (const QString& name : folder.entryList({QStringLiteral("PrintLogs.db.waiting.damaged-*")}))
+            QFile::remove(folder.filePath(name));
+        makeRefusingTable();
+        {
+            QFile file(KivoLogDB::waitingPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        KivoTest::LogCapture log;
+        {
+            KivoLogDataStoreManager store(QStringLiteral("printlog"));
+            QSignalSpy refused(&store, &KivoLogDataStoreManager::writeFailed);
+            emit store.needInsertPrintInfoToDb(record(QStringLiteral("new")));
+            ASSERT_TRUE(refused.wait(5000)) << bytes.toStdString();
+            const QStringList aside = folder.entryList({QStringLiteral("PrintLogs.db.waiting.damaged-*")});
+            ASSERT_EQ(aside.size(), 1) << bytes.toStdString();
+            QFile kept(folder.filePath(aside.first()));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), bytes) << "the damaged file is kept as it was";
+            QFile waiting(KivoLogDB::waitingPath());
+            ASSERT_TRUE(waiting.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(waiting.readAll().contains("\"new\"")) << "the waiting record is kept in a new file";
+        }
+        const QStringList lines = log.lines().filter(QStringLiteral("cannot be read"));
+        EXPECT_EQ(lines.size(), 1) << bytes.toStdString() << ": " << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(lines.value(0).contains(QLatin1String("damaged-"))) << "the log names where it went";
+    }
+    removeDatabase();
 }
 
 // SQLite opens any file; a file that holds no database must not pass for an open print log.

@@ -15,9 +15,11 @@
 
 namespace {
 
-constexpr qint64 kFileChunk = 256 * 1024;
+// A mebibyte a read: with the client on the same thread (as the tests run it), a file of gigabytes
+// streams three times faster than in quarter-mebibyte reads.
+constexpr qint64 kFileChunk = 1024 * 1024;
 // More than this waiting in the socket and the writer waits for bytesWritten.
-constexpr qint64 kFileHighWater = 1024 * 1024;
+constexpr qint64 kFileHighWater = 4 * 1024 * 1024;
 
 // Streams [from, to) of a device into a socket; deletes itself with the socket.
 class FileStreamer : public QObject
