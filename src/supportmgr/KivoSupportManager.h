@@ -4,9 +4,11 @@
 // the part that does the job: the store (per model the support group and node list, the supports
 // of no model, the generation results), the looks, the selection, the geometry (moving, mirroring
 // and reshaping parts), the panels' size edits, the record builder (nodes from records,
-// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Every change a user
-// can take back goes through a command on the work area's undo stack, whose redo and undo call
-// the bodies below; those bodies are virtual so that a test can watch them.
+// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Each part owns the
+// state it uses; a caller that needs one part only holds it (store(), looks(), ... below) rather
+// than going through a forwarding call here. Every change a user can take back goes through a
+// command on the work area's undo stack, whose redo and undo call the bodies below; those bodies
+// are virtual so that a test can watch them.
 //
 // Threading: GUI thread only, no locks. The generation worker reaches the manager through queued
 // connections to its three result slots, carrying the meta-types spKivoGroup and
