@@ -37,13 +37,15 @@ public:
     const KivoSupportConnectionMap& oneSupportConnectionMap() const { return m_oneSupportConnectionMap; }
     const KivoSupportConnectionMap& anotherSupportConnectionMap() const { return m_anotherSupportConnectionMap; }
     bool supportsDragged() const { return m_supportsDragged; }
-    void setShiftPressed(bool pressed) { m_shiftPressed = pressed; }
+    // Whether Shift is held, fed by the view's key handlers.
+    void onShiftKeyStatusChanged(bool pressed) { m_shiftPressed = pressed; }
 
     void onBeginSelectedSupportInEditMode(KivoSupportInstance* part);
     void onHeadToUp();
     void onHeadToDown();
     void onHeadToLeft();
     void onHeadToRigth();
+    // Cuts the struts of one record out of its model's group and out of both strut lists.
     void onRemoveBodySupportConntions(QSharedPointer<KivoSupportTreeData> record);
     bool modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point, QVector3D& normal);
     void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate);
@@ -51,16 +53,24 @@ public:
     void onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel, QVector3D platePoint);
     void endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel, const QVector3D& platePoint);
 
-    // Moving one end of one support and re-fitting the parts that hang on it.
+    // Moving one end of one support and re-fitting the parts that hang on it. No undo, no record.
+    // The top end refuses a face turned upward (point and normal then come back as applied).
     void editOnUpdateTouchPosOnModel(KivoSupportTreeData* touch, QVector3D& position, QVector3D& normal);
     void editOnUpdateIntTouchPosOnModel(KivoSupportTreeData* touch, QVector3D position, QVector3D normal);
+    // Only X and Y of the position are used: a foot keeps its height.
     void editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, QVector3D position);
+    // A foot dragged onto a model becomes an internal touch point, and back; within one drag the
+    // parts taken out first are put back by the opposite conversion.
     void editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position, QVector3D normal);
     void editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, QVector3D position);
+    // Replays such a conversion for the drag command: takes one set of nodes out of the scene,
+    // the model's list and the selection, puts the other in and places the new lower end.
     void onInternalTouchPointToFoot(KivoModelInstance* instance, spSupportInstanceList takeOutList,
                                     spSupportInstanceList putIn, QVector3D platePoint);
     void onFootToInternalTouchPoint(KivoModelInstance* instance, spSupportInstanceList takeOutList,
                                     spSupportInstanceList putIn, QVector3D touchPosition, QVector3D jointPosition);
+    // Cut and restore the struts a drag recorded; each strut is handled once however often it
+    // was recorded.
     void deleteSupportConnectionWhenBeginDrag(const KivoSupportConnectionMap& one,
                                               const KivoSupportConnectionMap& another);
     void recoverSupportConnectionWhenEndDrag(const KivoSupportConnectionMap& one,

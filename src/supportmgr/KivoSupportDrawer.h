@@ -31,6 +31,7 @@ public:
     bool generatingByMouse() const { return m_generatingByMouse; }
     void setGeneratingByMouse(bool drawing) { m_generatingByMouse = drawing; }
     KivoSupportInstance* magneticSupportInstance() const { return m_pMagneticSupportInstance; }
+    // The temporary support of a drawing in progress (null or empty when none).
     const KivoSupportListMap& modelDragSupports() const { return m_modelDragSupports; }
     const spSupportInstanceList& trayDragSupports() const { return m_pTrayDragSupports; }
     const spSupportInstanceList& supportDragSupports() const { return m_pSupportDragSupports; }
@@ -54,6 +55,9 @@ public:
     void onDragingEnd_GenSup_OnTray(QVector3D platePoint, bool onPlate);
     void onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint);
     QVector3D computeLineAndPlaneIntersection(QVector3D anchor);
+    // Landings of a drawing from a model: the body's lower end on the model (a foot standing
+    // below it is replaced), and on the plate (a lower end on the model is replaced). Each pushes
+    // one undo step.
     void onAddInternalTouchPointOnModel(KivoSupportTreeData* body, QVector3D point, QVector3D normal);
     void onUpdateFootPositionOnModel_dragging(KivoSupportTreeData* foot, QVector3D point, QVector3D normal);
     void onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint);

@@ -17,7 +17,8 @@ class KivoSupportTreeData;
 class KivoSupportGeometry
 {
 public:
-    // The arrow keys' head turns; the numbering (and the int type) of KivoSupportManager::Direction.
+    // The arrow keys' head turns; of int type, so that a number that names no direction is a value
+    // the turn refuses rather than undefined behaviour.
     enum Direction : int
     {
         DIRECTION_UP = 0,

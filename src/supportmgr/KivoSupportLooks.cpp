@@ -75,7 +75,7 @@ void KivoSupportLooks::setAngleValue(float value)
     if (std::fabs(m_transparency - t) < 0.0001f)
         return;
     m_transparency = t;
-    if (front().currentOperationMode() == 6)
+    if (m_operationMode == 6)
         changeSupportTransparentValue();
 }
 
@@ -179,8 +179,7 @@ void KivoSupportLooks::changeUnselecteAttribute(spSupportInstanceList list)
         if (isTouchPoint(node.data()))
             node->setStateSet(m_pEditUnselectedStateSet);
         else
-            node->setStateSet(front().currentOperationMode() == 6 ? m_pEditUnselectedTransparentStateSet
-                                                                  : m_pEditUnselectedStateSet);
+            node->setStateSet(m_operationMode == 6 ? m_pEditUnselectedTransparentStateSet : m_pEditUnselectedStateSet);
     }
 }
 

@@ -22,6 +22,9 @@ public:
     void setAngleValue(float value);
     float angleValue() const { return m_angleValue; }
     float transparency() const { return m_transparency; }
+    // The view's operation mode; support editing (6) has looks of its own.
+    void setOperationMode(int mode) { m_operationMode = mode; }
+    int operationMode() const { return m_operationMode; }
 
     // The look dispatch for an operation mode, without a redraw.
     void recolourForMode(int mode);
@@ -70,4 +73,5 @@ private:
     QSharedPointer<KivoStateSet> m_pSliceModeStateSet;
     float m_transparency = 1.0f;
     float m_angleValue = 0.0f;
+    int m_operationMode = 0;
 };

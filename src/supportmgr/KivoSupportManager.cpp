@@ -32,11 +32,6 @@ KivoSupportManager::KivoSupportManager(QObject* parent)
     qRegisterMetaType<spKivoGroup>("spKivoGroup");
     qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
     qRegisterMetaType<KivoModelInstance*>("KivoModelInstance*");
-    initStateSet();
-}
-
-void KivoSupportManager::initStateSet()
-{
     m_looks->initStateSet();
 }
 
@@ -76,7 +71,7 @@ QSharedPointer<KivoGroup> KivoSupportManager::getPSupportContainerNode() const
 
 void KivoSupportManager::setCurrentOperationMode(int mode)
 {
-    m_operationMode = mode;
+    m_looks->setOperationMode(mode);
     m_looks->recolourForMode(mode);
     requestDraw();
 }
@@ -84,16 +79,6 @@ void KivoSupportManager::setCurrentOperationMode(int mode)
 void KivoSupportManager::setAngleValue(float value)
 {
     m_looks->setAngleValue(value);
-}
-
-void KivoSupportManager::setFacingScreenNormal(QVector3D normal)
-{
-    m_drawer->setFacingScreenNormal(normal);
-}
-
-void KivoSupportManager::setMatrix(QMatrix4x4 matrix)
-{
-    m_drawer->setMatrix(matrix);
 }
 
 void KivoSupportManager::setScreenPosition(QPoint position)
@@ -109,11 +94,6 @@ void KivoSupportManager::setSupportGrowVertical(bool vertical)
 bool KivoSupportManager::getSupportGrowVertical() const
 {
     return m_drawer->supportGrowVertical();
-}
-
-void KivoSupportManager::onShiftKeyStatusChanged(bool pressed)
-{
-    m_editor->setShiftPressed(pressed);
 }
 
 KivoSupportInstance* KivoSupportManager::getMagneticSupportInstance() const
@@ -200,17 +180,12 @@ void KivoSupportManager::endEditSupportBodyRadius()
 
 void KivoSupportManager::beginSizeEntry()
 {
-    // A macro left empty would still be a step: with no support selected the edits push nothing.
-    m_sizeEntryOpen = m_pUndoStack && !getSelectedSupports().isEmpty();
-    if (m_sizeEntryOpen)
-        m_pUndoStack->beginMacro(QString());
+    m_sizes->beginSizeEntry();
 }
 
 void KivoSupportManager::endSizeEntry()
 {
-    if (m_sizeEntryOpen)
-        m_pUndoStack->endMacro();
-    m_sizeEntryOpen = false;
+    m_sizes->endSizeEntry();
 }
 
 void KivoSupportManager::editSupportTouchAndHeadRate(float oldRate, float newRate)
@@ -329,60 +304,9 @@ KivoSupportGroupMap KivoSupportManager::getSupportGroups() const
     return m_store->groups();
 }
 
-KivoSupportGroupMap KivoSupportManager::getSelectedSupportGroups() const
-{
-    return m_selection->selectedGroups();
-}
-
-KivoSupportGroupMap KivoSupportManager::getGeneratedSupportGroups() const
-{
-    return m_store->generatedGroups();
-}
-
-void KivoSupportManager::updateSupportPosition(QSharedPointer<KivoSupportInstance> node, QVector3D offset)
-{
-    KivoSupportGeometry::updateSupportPosition(node, offset);
-}
-
-void KivoSupportManager::updateSupportForRotate(QSharedPointer<KivoSupportInstance> node, const QQuaternion& rotation,
-                                                const QVector3D& pivot)
-{
-    KivoSupportGeometry::updateSupportForRotate(node, rotation, pivot);
-}
-
-void KivoSupportManager::updateTouchPointSize(float radius, KivoSupportInstance* node)
-{
-    KivoSupportGeometry::updateTouchPointSize(radius, node);
-}
-
-void KivoSupportManager::updateHeadLength(float length, KivoSupportInstance* node)
-{
-    KivoSupportGeometry::updateHeadLength(length, node);
-}
-
-void KivoSupportManager::updateBodyRadius(float radius, KivoSupportInstance* node)
-{
-    KivoSupportGeometry::updateBodyRadius(radius, node);
-}
-
-void KivoSupportManager::updateBodyRadius(float radius, KivoSupportTreeData* record)
-{
-    KivoSupportGeometry::updateBodyRadius(radius, record);
-}
-
-void KivoSupportManager::updateTouchHeadRate(float ratio, KivoSupportInstance* node)
-{
-    KivoSupportGeometry::updateTouchHeadRate(ratio, node);
-}
-
 void KivoSupportManager::generateAllSupportsBase()
 {
     m_store->generateAllSupportsBase();
-}
-
-void KivoSupportManager::getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const
-{
-    m_store->getFullTrayRect(minimum, maximum);
 }
 
 void KivoSupportManager::updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x)
@@ -406,93 +330,6 @@ spSupportInstanceList KivoSupportManager::generateSupportInstance(QSharedPointer
                                                                   QVector<QSharedPointer<KivoSupportTreeData>>& records)
 {
     return m_builder->generateSupportInstance(group, records);
-}
-
-QVector<QSharedPointer<KivoSupportTreeData>>
-KivoSupportManager::generateSupportsConn(KivoModelInstance* instance, QSharedPointer<KivoSupportTreeData> body)
-{
-    return m_builder->generateSupportsConn(instance, body);
-}
-
-void KivoSupportManager::generateSupportConnection(KivoModelInstance* instance, QVector3D& from, QVector3D& to,
-                                                   KivoSupportTreeData* bodyA, KivoSupportTreeData* bodyB,
-                                                   QVector<QSharedPointer<KivoSupportTreeData>>& out)
-{
-    m_builder->generateSupportConnection(instance, from, to, bodyA, bodyB, out);
-}
-
-void KivoSupportManager::calcIsInersectByTwoPts(KivoModelInstance* instance, QVector3D a, QVector3D b, float viewWidth,
-                                                bool& collision, KivoConflictVisitor::OBSERVATION_MODE mode)
-{
-    m_builder->calcIsInersectByTwoPts(instance, a, b, viewWidth, collision, mode);
-}
-
-void KivoSupportManager::findAllPresSupport(QSharedPointer<KivoSupportTreeData>& record,
-                                            QList<QSharedPointer<KivoSupportInstance>>& out)
-{
-    m_builder->findAllPresSupport(record, out);
-}
-
-void KivoSupportManager::findAllNextAndPresSupports(QSharedPointer<KivoSupportTreeData>& record,
-                                                    QList<QSharedPointer<KivoSupportInstance>>& out)
-{
-    m_builder->findAllNextAndPresSupports(record, out);
-}
-
-void KivoSupportManager::onUpdateSupportColorByOperateMode(int mode)
-{
-    m_looks->recolourForMode(mode);
-    requestDraw();
-}
-
-void KivoSupportManager::onGeneralModelChangeColor()
-{
-    m_looks->onGeneralModelChangeColor();
-}
-
-void KivoSupportManager::onAutoSupportChangeColor()
-{
-    m_looks->onAutoSupportChangeColor();
-}
-
-void KivoSupportManager::changeSupportTransparentValue()
-{
-    m_looks->changeSupportTransparentValue();
-}
-
-void KivoSupportManager::changeSelectedAttribute(spSupportInstanceList list)
-{
-    m_looks->changeSelectedAttribute(list);
-}
-
-void KivoSupportManager::changeUnselecteAttribute(spSupportInstanceList list)
-{
-    m_looks->changeUnselecteAttribute(list);
-}
-
-void KivoSupportManager::resetSelectedAttribute(const spSupportInstanceList& list)
-{
-    m_looks->resetSelectedAttribute(list);
-}
-
-void KivoSupportManager::resetSelectedAttribute(KivoModelInstance* instance)
-{
-    m_looks->resetSelectedAttribute(instance);
-}
-
-void KivoSupportManager::resetSelectedAttribute(const KivoSupportListMap& lists)
-{
-    m_looks->resetSelectedAttribute(lists);
-}
-
-void KivoSupportManager::resetAllSelectedAttribute()
-{
-    m_looks->resetAllSelectedAttribute();
-}
-
-void KivoSupportManager::resetAllSupportAttribute()
-{
-    m_looks->resetAllSupportAttribute();
 }
 
 void KivoSupportManager::changeSupportState()
@@ -534,60 +371,6 @@ void KivoSupportManager::onAddSupport(KivoModelInstance* instance, QVector3D& po
                                       QOpenGLContext* context)
 {
     m_builder->onAddSupport(instance, point, normal, context);
-}
-
-void KivoSupportManager::calcPositionByPtAndDire(KivoModelInstance* instance, QVector3D start, QVector3D direction,
-                                                 float viewWidth, float length, bool& invalidPoint, bool& hit,
-                                                 QVector3D& hitPoint, QVector3D& faceNormal,
-                                                 KivoIntersectFaceVisitor::OBSERVATION_MODE mode)
-{
-    m_builder->calcPositionByPtAndDire(instance, start, direction, viewWidth, length, invalidPoint, hit, hitPoint,
-                                       faceNormal, mode);
-}
-
-void KivoSupportManager::rotateSupport(KivoModelInstance* instance, QVector3D joint, QVector3D& foot, float angle)
-{
-    m_builder->rotateSupport(instance, joint, foot, angle);
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::editSelectedTransparentStateSet() const
-{
-    return m_looks->editSelectedTransparentStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::editUnselectedTransparentStateSet() const
-{
-    return m_looks->editUnselectedTransparentStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::editSelectedStateSet() const
-{
-    return m_looks->editSelectedStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::editUnselectedStateSet() const
-{
-    return m_looks->editUnselectedStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::editUnselectedOverrideStateSet() const
-{
-    return m_looks->editUnselectedOverrideStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::generalSelectedStateSet() const
-{
-    return m_looks->generalSelectedStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::generalUnselectedStateSet() const
-{
-    return m_looks->generalUnselectedStateSet();
-}
-
-QSharedPointer<KivoStateSet> KivoSupportManager::sliceModeStateSet() const
-{
-    return m_looks->sliceModeStateSet();
 }
 
 void KivoSupportManager::onAddSupportsToInstance(KivoModelInstance* inst, spKivoGroup supports,

@@ -4,9 +4,11 @@
 // the part that does the job: the store (per model the support group and node list, the supports
 // of no model, the generation results), the looks, the selection, the geometry (moving, mirroring
 // and reshaping parts), the panels' size edits, the record builder (nodes from records,
-// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Every change a user
-// can take back goes through a command on the work area's undo stack, whose redo and undo call
-// the bodies below; those bodies are virtual so that a test can watch them.
+// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Each part owns the
+// state it uses; a caller that needs one part only holds it (store(), looks(), ... below) rather
+// than going through a forwarding call here. Every change a user can take back goes through a
+// command on the work area's undo stack, whose redo and undo call the bodies below; those bodies
+// are virtual so that a test can watch them.
 //
 // Threading: GUI thread only, no locks. The generation worker reaches the manager through queued
 // connections to its three result slots, carrying the meta-types spKivoGroup and
@@ -79,15 +81,11 @@ public:
     // View state, fed by the 3D view.
     // Stores the mode, recolours for it, asks for a redraw (also when nothing is recoloured).
     void setCurrentOperationMode(int mode);
-    int currentOperationMode() const { return m_operationMode; }
     // The cosine between the camera axis and the downward vertical; sets the transparency.
     void setAngleValue(float value);
-    void setFacingScreenNormal(QVector3D normal);
-    void setMatrix(QMatrix4x4 matrix);
     void setScreenPosition(QPoint position) override;
     void setSupportGrowVertical(bool vertical);
     bool getSupportGrowVertical() const override;
-    void onShiftKeyStatusChanged(bool pressed);
     KivoSupportInstance* getMagneticSupportInstance() const override;
     bool isGeneratingSupportByMouse() const override;
     // Support transparency 0..1 from the view angle.
@@ -148,29 +146,8 @@ public:
     // Per model, the selected support part nodes.
     KivoSupportListMap getSelectedSupports() const;
     KivoSupportGroupMap getSupportGroups() const;
-    KivoSupportGroupMap getSelectedSupportGroups() const;
-    KivoSupportGroupMap getGeneratedSupportGroups() const;
-
-    // Following the model: moves (turns about `pivot`) one part node and its record. Radii and
-    // lengths stay; a base is rebuilt from its moved points.
-    void updateSupportPosition(QSharedPointer<KivoSupportInstance> node, QVector3D offset);
-    void updateSupportForRotate(QSharedPointer<KivoSupportInstance> node, const QQuaternion& rotation,
-                                const QVector3D& pivot);
-
-    // Size edits of existing supports, re-shaping the parts so that they stay joined. A node of
-    // the wrong kind is left alone; none of them signals or redraws.
-    void updateTouchPointSize(float radius, KivoSupportInstance* node);
-    void updateHeadLength(float length, KivoSupportInstance* node);
-    // From the part upward through every branch above it.
-    void updateBodyRadius(float radius, KivoSupportInstance* node);
-    void updateBodyRadius(float radius, KivoSupportTreeData* record);
-    void updateTouchHeadRate(float ratio, KivoSupportInstance* node);
-
     // Rebuilds every model's base for the current base style (not undoable); one redraw.
     void generateAllSupportsBase();
-    // The plate box under all bases: min (9999, 9999, 0) and max (-9999, -9999, foot height)
-    // when there is none.
-    void getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const;
 
     // Mirrors the node built from the record across the plane X = x (Y = y).
     void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x) override;
@@ -183,38 +160,7 @@ public:
                                                   QVector<QSharedPointer<KivoSupportTreeData>>& records);
     spSupportInstanceList generateSupportInstance(QSharedPointer<KivoGroup>& group,
                                                   QVector<QSharedPointer<KivoSupportTreeData>>& records);
-    // Connection records bracing the new body to the nearest standing body of the model; empty
-    // when there is none. Needs a current OpenGL context (segment tests against the model).
-    QVector<QSharedPointer<KivoSupportTreeData>> generateSupportsConn(KivoModelInstance* instance,
-                                                                      QSharedPointer<KivoSupportTreeData> body);
-    // The zigzag of struts between two bodies, from `from` on bodyA to `to` on bodyB, climbing
-    // until a point would reach the top of its body. Bounded: ends when the bodies stand
-    // (nearly) at the same place and after a fixed number of steps.
-    void generateSupportConnection(KivoModelInstance* instance, QVector3D& from, QVector3D& to,
-                                   KivoSupportTreeData* bodyA, KivoSupportTreeData* bodyB,
-                                   QVector<QSharedPointer<KivoSupportTreeData>>& out);
-    // Whether the segment a-b passes through the model (off-screen test; needs a current context).
-    void calcIsInersectByTwoPts(KivoModelInstance* instance, QVector3D a, QVector3D b, float viewWidth, bool& collision,
-                                KivoConflictVisitor::OBSERVATION_MODE mode);
-    // Appends the record's node and, depth first, the nodes of every record above it.
-    void findAllPresSupport(QSharedPointer<KivoSupportTreeData>& record,
-                            QList<QSharedPointer<KivoSupportInstance>>& out);
-    // Appends every node of the tree that holds the record.
-    void findAllNextAndPresSupports(QSharedPointer<KivoSupportTreeData>& record,
-                                    QList<QSharedPointer<KivoSupportInstance>>& out);
 
-    // Looks.
-    void onUpdateSupportColorByOperateMode(int mode);
-    void onGeneralModelChangeColor();
-    void onAutoSupportChangeColor();
-    void changeSupportTransparentValue();
-    void changeSelectedAttribute(spSupportInstanceList list);
-    void changeUnselecteAttribute(spSupportInstanceList list);
-    void resetSelectedAttribute(const spSupportInstanceList& list);
-    void resetSelectedAttribute(KivoModelInstance* instance);
-    void resetSelectedAttribute(const KivoSupportListMap& lists);
-    void resetAllSelectedAttribute();
-    void resetAllSupportAttribute();
     // Empties the support selection (redo and undo of the show-state command).
     virtual void changeSupportState();
 
@@ -232,40 +178,14 @@ public:
     // made current. No context is current afterwards.
     void onAddSupport(KivoModelInstance* instance, QVector3D& point, QVector3D& normal,
                       QOpenGLContext* context) override;
-    // A ray test against the model's faces (needs a current context); `hitPoint` is kept when the
-    // ray hits nothing.
-    void calcPositionByPtAndDire(KivoModelInstance* instance, QVector3D start, QVector3D direction, float viewWidth,
-                                 float length, bool& invalidPoint, bool& hit, QVector3D& hitPoint,
-                                 QVector3D& faceNormal, KivoIntersectFaceVisitor::OBSERVATION_MODE mode);
-    // Where a body from the joint, leaning away from the model's centre by `angle` degrees,
-    // meets the plate; `foot` is kept when the line runs along the plate.
-    void rotateSupport(KivoModelInstance* instance, QVector3D joint, QVector3D& foot, float angle);
 
     // Manual editing (support editing mode). The view calls these from its mouse and key handlers.
-    // Of int type, so that a number that names no direction is a value the turn refuses rather
-    // than undefined behaviour.
-    enum Direction : int
-    {
-        DIRECTION_UP = 0,
-        DIRECTION_DOWN = 1,
-        DIRECTION_LEFT = 2,
-        DIRECTION_RIGHT = 3
-    };
     // Takes hold of the support by the pressed part: chooses the nodes that move together,
     // remembers the reference record and the struts of the support's body. A body, strut or base
     // changes nothing; a support of no model can only be held by its foot.
     void onBeginSelectedSupportInEditMode(KivoSupportInstance* part) override;
-    // The moving group per model, and its copy as the press built it.
+    // The moving group per model.
     KivoSupportListMap getDraggedSupports() const;
-    KivoSupportListMap getPressedSupports() const;
-    int pressedType() const;
-    QVector3D pressedStartPoint() const;
-    QVector3D pressedDirection() const;
-    QVector3D pressedEndPoint() const;
-    float pressedStartRadius() const;
-    float pressedEndRadius() const;
-    KivoSupportConnectionMap getOneSupportConnectionMap() const;
-    KivoSupportConnectionMap getAnotherSupportConnectionMap() const;
 
     // Turn every selected head 5 degrees about its touch point (arrow keys). Not undoable.
     // The view reaches these through KivoSupportEditOperations.
@@ -275,11 +195,6 @@ public:
     void onHeadToRigth() override;
     // Escape in support editing: drops the support being drawn with the mouse.
     void onCancelDragingGenerateSupport() override;
-    // The axis that turns a head direction `v` toward the guide direction of `d`; `axis` is left
-    // unchanged for an unknown direction or a NaN component.
-    static void getRotateAxis(Direction d, QVector3D& axis, QVector3D v);
-    // Cuts the struts of one record out of its model's group and out of both strut lists.
-    void onRemoveBodySupportConntions(QSharedPointer<KivoSupportTreeData> record);
 
     // Drag steps: over the model under the cursor (the normal may be turned in place; false when
     // nothing may move), and elsewhere (on the plate when `onPlate`, else in empty space).
@@ -288,7 +203,6 @@ public:
     void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate) override;
     // Records the far side of the held support's struts; called after every drag step.
     void removeConnection() override;
-    bool supportsDragged() const;
     // The release. `point` and `normal` are those of the last drag step, `onModel` whether it was
     // over a model, `platePoint` the last point the cursor had on the plate. A drag that ends on a
     // model or the plate becomes one undo step; a lower end released in empty space deletes the
@@ -298,33 +212,6 @@ public:
     // The release in the Advanced style: nothing changes without a drag step.
     void onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel,
                                            QVector3D platePoint) override;
-
-    // Moving one end of one support and re-fitting the parts that hang on it. No undo, no record.
-    // The top end refuses a face turned upward (point and normal then come back as applied).
-    void editOnUpdateTouchPosOnModel(KivoSupportTreeData* touch, QVector3D& position, QVector3D& normal);
-    void editOnUpdateIntTouchPosOnModel(KivoSupportTreeData* touch, QVector3D position, QVector3D normal);
-    // Only X and Y of the position are used: a foot keeps its height.
-    void editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, QVector3D position);
-    // A foot dragged onto a model becomes an internal touch point, and back; within one drag the
-    // parts taken out first are put back by the opposite conversion.
-    void editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position, QVector3D normal);
-    void editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, QVector3D position);
-    // Replays such a conversion for the drag command: takes one set of nodes out of the scene,
-    // the model's list and the selection, puts the other in and places the new lower end.
-    void onInternalTouchPointToFoot(KivoModelInstance* instance, spSupportInstanceList takeOut,
-                                    spSupportInstanceList putIn, QVector3D platePoint);
-    void onFootToInternalTouchPoint(KivoModelInstance* instance, spSupportInstanceList takeOut,
-                                    spSupportInstanceList putIn, QVector3D touchPosition, QVector3D jointPosition);
-    // Turns a normal flatter than 30 degrees to 30 degrees beyond the horizontal toward `reference`
-    // ((0, 0, -1) for top ends, (0, 0, 1) for internal touch points). Returns the angle beyond the
-    // horizontal before the turn.
-    static float turnFlatNormal(QVector3D& normal, const QVector3D& reference, bool internal);
-    // Cut and restore the struts a drag recorded; each strut is handled once however often it
-    // was recorded.
-    void deleteSupportConnectionWhenBeginDrag(const KivoSupportConnectionMap& one,
-                                              const KivoSupportConnectionMap& another);
-    void recoverSupportConnectionWhenEndDrag(const KivoSupportConnectionMap& one,
-                                             const KivoSupportConnectionMap& another);
 
     // Deletes the selected support parts as one undo step.
     void onDeletedSelectedSupportInstance();
@@ -361,17 +248,6 @@ public:
     // for the view tilt. When the view looks (nearly) straight down the height cannot be told: the
     // projected point comes back uncorrected.
     QVector3D computeLineAndPlaneIntersection(QVector3D anchor);
-    // Landings of a drawing from a model: the body's lower end on the model (a foot standing
-    // below it is replaced), and on the plate (a lower end on the model is replaced). Each pushes
-    // one undo step.
-    void onAddInternalTouchPointOnModel(KivoSupportTreeData* body, QVector3D point, QVector3D normal);
-    void onUpdateFootPositionOnModel_dragging(KivoSupportTreeData* foot, QVector3D point, QVector3D normal);
-    void onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint);
-    void onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTreeData* lowerEnd, QVector3D platePoint);
-    // The temporary support of a drawing in progress (null or empty when none).
-    KivoSupportListMap getModelDragSupports() const;
-    spSupportInstanceList getTrayDragSupports() const;
-    spSupportInstanceList getSupportDragSupports() const;
 
     // Bodies of the support undo commands. The four size bodies apply `values`, or, when `exact`
     // holds records, put those records back as it keeps them (the size edit's own undo and redo);
@@ -410,15 +286,14 @@ public:
     virtual void onInternalRedoCustomDragConnection(const class CustomDragConnectionCommandInfo& info);
     virtual void onInternalUndoCustomDragConnection(const class CustomDragConnectionCommandInfo& info);
 
-    // The eight shared looks.
-    QSharedPointer<KivoStateSet> editSelectedTransparentStateSet() const;
-    QSharedPointer<KivoStateSet> editUnselectedTransparentStateSet() const;
-    QSharedPointer<KivoStateSet> editSelectedStateSet() const;
-    QSharedPointer<KivoStateSet> editUnselectedStateSet() const;
-    QSharedPointer<KivoStateSet> editUnselectedOverrideStateSet() const;
-    QSharedPointer<KivoStateSet> generalSelectedStateSet() const;
-    QSharedPointer<KivoStateSet> generalUnselectedStateSet() const;
-    QSharedPointer<KivoStateSet> sliceModeStateSet() const;
+    // The parts that do the work, for a caller that needs only one of them. They live as long as
+    // the manager.
+    KivoSupportStore& store() const { return *m_store; }
+    KivoSupportLooks& looks() const { return *m_looks; }
+    KivoSupportSelection& selection() const { return *m_selection; }
+    KivoSupportRecordBuilder& builder() const { return *m_builder; }
+    KivoSupportDragEditor& editor() const { return *m_editor; }
+    KivoSupportDrawer& drawer() const { return *m_drawer; }
 
 signals:
     void sig_startGenerateSupport();
@@ -445,10 +320,7 @@ protected:
 private:
     friend class KivoSupportPart;
 
-    // Fills the looks' state sets; the constructor's last step.
-    void initStateSet();
-
-    // The parts that do the work; each is reached by the others through this manager.
+    // Each part is reached by the others through this manager.
     std::unique_ptr<KivoSupportStore> m_store;
     std::unique_ptr<KivoSupportLooks> m_looks;
     std::unique_ptr<KivoSupportSelection> m_selection;
@@ -458,10 +330,7 @@ private:
     std::unique_ptr<KivoSupportDragEditor> m_editor;
     std::unique_ptr<KivoSupportDrawer> m_drawer;
 
-    int m_operationMode = 0;
     QUndoStack* m_pUndoStack = nullptr;
-    // A size entry's edits are being gathered into one undo step.
-    bool m_sizeEntryOpen = false;
     QVector<KivoUIDelegate*> m_uiDelegates;
     KivoModelInstanceManager::RequestDrawCallBack* m_pRequestDrawCallBack = nullptr;
 };

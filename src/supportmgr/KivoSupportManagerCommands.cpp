@@ -23,51 +23,6 @@ KivoSupportListMap KivoSupportManager::getDraggedSupports() const
     return m_editor->movingGroups();
 }
 
-KivoSupportListMap KivoSupportManager::getPressedSupports() const
-{
-    return m_editor->pressedGroups();
-}
-
-int KivoSupportManager::pressedType() const
-{
-    return m_editor->pressedType();
-}
-
-QVector3D KivoSupportManager::pressedStartPoint() const
-{
-    return m_editor->pressedStartPoint();
-}
-
-QVector3D KivoSupportManager::pressedDirection() const
-{
-    return m_editor->pressedDirection();
-}
-
-QVector3D KivoSupportManager::pressedEndPoint() const
-{
-    return m_editor->pressedEndPoint();
-}
-
-float KivoSupportManager::pressedStartRadius() const
-{
-    return m_editor->pressedStartRadius();
-}
-
-float KivoSupportManager::pressedEndRadius() const
-{
-    return m_editor->pressedEndRadius();
-}
-
-KivoSupportConnectionMap KivoSupportManager::getOneSupportConnectionMap() const
-{
-    return m_editor->oneSupportConnectionMap();
-}
-
-KivoSupportConnectionMap KivoSupportManager::getAnotherSupportConnectionMap() const
-{
-    return m_editor->anotherSupportConnectionMap();
-}
-
 void KivoSupportManager::onHeadToUp()
 {
     m_editor->onHeadToUp();
@@ -93,16 +48,6 @@ void KivoSupportManager::onCancelDragingGenerateSupport()
     m_drawer->onCancelDragingGenerateSupport();
 }
 
-void KivoSupportManager::getRotateAxis(Direction d, QVector3D& axis, QVector3D v)
-{
-    KivoSupportGeometry::getRotateAxis(KivoSupportGeometry::Direction(d), axis, v);
-}
-
-void KivoSupportManager::onRemoveBodySupportConntions(QSharedPointer<KivoSupportTreeData> record)
-{
-    m_editor->onRemoveBodySupportConntions(record);
-}
-
 bool KivoSupportManager::modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point,
                                                                 QVector3D& normal)
 {
@@ -119,11 +64,6 @@ void KivoSupportManager::removeConnection()
     m_editor->removeConnection();
 }
 
-bool KivoSupportManager::supportsDragged() const
-{
-    return m_editor->supportsDragged();
-}
-
 void KivoSupportManager::endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel,
                                         const QVector3D& platePoint)
 {
@@ -134,63 +74,6 @@ void KivoSupportManager::onEndSelectedSupportCustormerMode(QVector3D point, QVec
                                                            QVector3D platePoint)
 {
     m_editor->onEndSelectedSupportCustormerMode(point, normal, onModel, platePoint);
-}
-
-void KivoSupportManager::editOnUpdateTouchPosOnModel(KivoSupportTreeData* touch, QVector3D& position, QVector3D& normal)
-{
-    m_editor->editOnUpdateTouchPosOnModel(touch, position, normal);
-}
-
-void KivoSupportManager::editOnUpdateIntTouchPosOnModel(KivoSupportTreeData* touch, QVector3D position,
-                                                        QVector3D normal)
-{
-    m_editor->editOnUpdateIntTouchPosOnModel(touch, position, normal);
-}
-
-void KivoSupportManager::editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, QVector3D position)
-{
-    m_editor->editOnUpdateFootPosOnPlate(foot, position);
-}
-
-void KivoSupportManager::editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position,
-                                                           QVector3D normal)
-{
-    m_editor->editOnUpdateFootToIntTouchOnModel(foot, position, normal);
-}
-
-void KivoSupportManager::editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, QVector3D position)
-{
-    m_editor->editOnUpdateIntTouchToFoot(touch, position);
-}
-
-void KivoSupportManager::onInternalTouchPointToFoot(KivoModelInstance* instance, spSupportInstanceList takeOut,
-                                                    spSupportInstanceList putIn, QVector3D platePoint)
-{
-    m_editor->onInternalTouchPointToFoot(instance, takeOut, putIn, platePoint);
-}
-
-void KivoSupportManager::onFootToInternalTouchPoint(KivoModelInstance* instance, spSupportInstanceList takeOut,
-                                                    spSupportInstanceList putIn, QVector3D touchPosition,
-                                                    QVector3D jointPosition)
-{
-    m_editor->onFootToInternalTouchPoint(instance, takeOut, putIn, touchPosition, jointPosition);
-}
-
-float KivoSupportManager::turnFlatNormal(QVector3D& normal, const QVector3D& reference, bool internal)
-{
-    return KivoSupportGeometry::turnFlatNormal(normal, reference, internal);
-}
-
-void KivoSupportManager::deleteSupportConnectionWhenBeginDrag(const KivoSupportConnectionMap& one,
-                                                              const KivoSupportConnectionMap& another)
-{
-    m_editor->deleteSupportConnectionWhenBeginDrag(one, another);
-}
-
-void KivoSupportManager::recoverSupportConnectionWhenEndDrag(const KivoSupportConnectionMap& one,
-                                                             const KivoSupportConnectionMap& another)
-{
-    m_editor->recoverSupportConnectionWhenEndDrag(one, another);
 }
 
 void KivoSupportManager::onDeletedSelectedSupportInstance()
@@ -253,42 +136,6 @@ void KivoSupportManager::onDragingEnd_GenSup_onSupport(KivoSupportInstance* supp
 QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor)
 {
     return m_drawer->computeLineAndPlaneIntersection(anchor);
-}
-
-void KivoSupportManager::onAddInternalTouchPointOnModel(KivoSupportTreeData* body, QVector3D point, QVector3D normal)
-{
-    m_drawer->onAddInternalTouchPointOnModel(body, point, normal);
-}
-
-void KivoSupportManager::onUpdateFootPositionOnModel_dragging(KivoSupportTreeData* foot, QVector3D point,
-                                                              QVector3D normal)
-{
-    m_drawer->onUpdateFootPositionOnModel_dragging(foot, point, normal);
-}
-
-void KivoSupportManager::onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint)
-{
-    m_drawer->onAddFootOnModel_draggingGen(body, platePoint);
-}
-
-void KivoSupportManager::onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTreeData* lowerEnd, QVector3D platePoint)
-{
-    m_drawer->onUpdateChangeIntTouchToFoot_draggingGen(lowerEnd, platePoint);
-}
-
-KivoSupportListMap KivoSupportManager::getModelDragSupports() const
-{
-    return m_drawer->modelDragSupports();
-}
-
-spSupportInstanceList KivoSupportManager::getTrayDragSupports() const
-{
-    return m_drawer->trayDragSupports();
-}
-
-spSupportInstanceList KivoSupportManager::getSupportDragSupports() const
-{
-    return m_drawer->supportDragSupports();
 }
 
 void KivoSupportManager::internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists)

@@ -74,3 +74,8 @@ const QVector<KivoUIDelegate*>& KivoSupportPart::uiDelegates() const
 {
     return m_front.m_uiDelegates;
 }
+
+QUndoStack* KivoSupportPart::undoStack() const
+{
+    return m_front.m_pUndoStack;
+}

@@ -15,6 +15,7 @@ class KivoSupportSizeEdits;
 class KivoSupportStore;
 class KivoUIDelegate;
 class QUndoCommand;
+class QUndoStack;
 
 class KivoSupportPart
 {
@@ -50,6 +51,8 @@ protected:
     // sig_supportChanged, then a redraw.
     void notifySupportChanged() const;
     const QVector<KivoUIDelegate*>& uiDelegates() const;
+    // The work area's stack; null before it gave one.
+    QUndoStack* undoStack() const;
 
 private:
     KivoSupportManager& m_front;

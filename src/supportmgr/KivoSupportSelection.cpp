@@ -40,7 +40,7 @@ void KivoSupportSelection::onSelectedChanged(QVector<KivoModelInstance*> instanc
             selected.insert(instance, it.value());
     }
     m_selectedSupportGroups = selected;
-    looks().recolourForMode(front().currentOperationMode());
+    looks().recolourForMode(looks().operationMode());
     requestDraw();
 }
 

@@ -15,6 +15,7 @@
 #include "NotifySelectedSupportArgs.h"
 
 #include <QSet>
+#include <QUndoStack>
 
 using KivoSupportRecords::isTouchPoint;
 
@@ -329,4 +330,19 @@ void KivoSupportSizeEdits::editSupportTouchAndHeadRate(float, float newRate)
         KivoSupportGeometry::updateTouchHeadRate(it.value(), it.key());
     push(new ChangedTouchHeadRateCommand(&front(), m_oldTouchHeadRates, values, before, before.recaptured()));
     m_oldTouchHeadRates.clear();
+}
+
+void KivoSupportSizeEdits::beginSizeEntry()
+{
+    // A macro left empty would still be a step: with no support selected the edits push nothing.
+    m_sizeEntryOpen = undoStack() && !selection().selected().isEmpty();
+    if (m_sizeEntryOpen)
+        undoStack()->beginMacro(QString());
+}
+
+void KivoSupportSizeEdits::endSizeEntry()
+{
+    if (m_sizeEntryOpen)
+        undoStack()->endMacro();
+    m_sizeEntryOpen = false;
 }

@@ -27,6 +27,9 @@ public:
     void editSupportBodyRadiusChanging(float radius);
     void endEditSupportBodyRadius();
     void editSupportTouchAndHeadRate(float oldRate, float newRate);
+    // A size typed into a panel: its edits are gathered into one undo step until the end call.
+    void beginSizeEntry();
+    void endSizeEntry();
 
     // Command bodies: `exact` restored when it holds records, `values` applied otherwise.
     void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values, const SupportSizeSnapshot& exact);
@@ -51,4 +54,6 @@ private:
     SupportSizeSnapshot m_touchSizesBefore;
     SupportSizeSnapshot m_headLengthsBefore;
     SupportSizeSnapshot m_bodyRadiiBefore;
+    // A size entry's edits are being gathered into one undo step.
+    bool m_sizeEntryOpen = false;
 };

@@ -144,7 +144,7 @@ void KivoSupportStore::onAddSupportsToInstance(KivoModelInstance* inst, spKivoGr
 {
     m_generatedSupportGroups.insert(inst, supports);
     m_generatedSupportLists.insert(inst, instList);
-    looks().recolourForMode(front().currentOperationMode());
+    looks().recolourForMode(looks().operationMode());
     requestDraw();
 }
 

@@ -73,8 +73,10 @@ public:
     void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     void onInternalEditRemoveSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
 
-    // Bases and the tray extent.
+    // Rebuilds every model's base for the current base style (not undoable); one redraw.
     void generateAllSupportsBase();
+    // The plate box under all bases: min (9999, 9999, 0) and max (-9999, -9999, foot height)
+    // when there is none.
     void getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const;
 
 private:

@@ -27,6 +27,7 @@
 #include "KivoSegmentsShowNode.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoStateSet.h"
+#include "KivoSupportDrawer.h"
 #include "KivoSupportManager.h"
 #include "KivoTrackBall.h"
 #include "KivoUpdateVisitor.h"
@@ -475,8 +476,8 @@ void KivoWorldView::paintGL()
     state->supportScreenMatrix = obtainWorldViewTrayMVPWMatrix();
     if (KivoSupportManager* supports = state->supportManager.data()) {
         supports->setAngleValue(state->supportAngleValue);
-        supports->setFacingScreenNormal(state->facingScreenNormal);
-        supports->setMatrix(state->supportScreenMatrix);
+        supports->drawer().setFacingScreenNormal(state->facingScreenNormal);
+        supports->drawer().setMatrix(state->supportScreenMatrix);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "KivoSegmentsShowNode.h"
 #include "KivoSpherePlaneProjector.h"
 #include "KivoStateSet.h"
+#include "KivoSupportDragEditor.h"
 #include "KivoSupportEditOperations.h"
 #include "KivoSupportManager.h"
 #include "KivoTrackBall.h"
@@ -460,7 +461,7 @@ void KivoWorldView::keyPressEvent(QKeyEvent* event)
             editing->onHeadToDown();
         break;
     case Qt::Key_Shift:
-        manager->onShiftKeyStatusChanged(true);
+        manager->editor().onShiftKeyStatusChanged(true);
         break;
     case Qt::Key_Alt:
         // Held Alt repeats: the manager hears of it once per press.
@@ -488,7 +489,7 @@ void KivoWorldView::keyPressEvent(QKeyEvent* event)
 void KivoWorldView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Shift) {
-        state->supportManager->onShiftKeyStatusChanged(false);
+        state->supportManager->editor().onShiftKeyStatusChanged(false);
     } else if (event->key() == Qt::Key_Alt && state->altPressed && !event->isAutoRepeat()) {
         state->altPressed = false;
         qCDebug(kivoView) << "onKeyReleaseAlt_Growing";

@@ -1,4 +1,6 @@
 // Supports following their model, size edits, mirroring, bases and the panels' edit requests.
+#include "KivoSupportGeometry.h"
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include "KivoGeneralSupportFactory1.h"
@@ -109,15 +111,15 @@ TEST_F(FollowEditTest, SizeEditsKeepThePartsJoined)
     auto* headNode = dynamic_cast<KivoSupportHead*>(r[1]->supportInstance().data());
     const auto oldMesh = headNode->getData();
 
-    h.manager.updateTouchPointSize(0.6f, r[0]->supportInstance().data());
+    KivoSupportGeometry::updateTouchPointSize(0.6f, r[0]->supportInstance().data());
     EXPECT_FLOAT_EQ(r[0]->startRadius, 0.6f);
     EXPECT_FLOAT_EQ(r[1]->startRadius, 0.48f);
     EXPECT_FLOAT_EQ(r[1]->endRadius, 1.0f);
     EXPECT_NE(headNode->getData(), oldMesh) << "the head mesh is rebuilt";
 
     const float bodyLength = r[3]->length;
-    h.manager.updateHeadLength(3.0f, r[1]->supportInstance().data());
-    h.manager.updateHeadLength(4.0f, r[1]->supportInstance().data());
+    KivoSupportGeometry::updateHeadLength(3.0f, r[1]->supportInstance().data());
+    KivoSupportGeometry::updateHeadLength(4.0f, r[1]->supportInstance().data());
     EXPECT_LT(r[1]->endPoint.distanceToPoint({0, 0, 6}), 1e-5f);
     EXPECT_EQ(r[2]->startPoint, r[1]->endPoint) << "the joint follows";
     EXPECT_EQ(r[3]->startPoint, r[1]->endPoint) << "the body's top follows";
@@ -142,7 +144,7 @@ TEST_F(FollowEditTest, BodyRadiusSpreadsThroughMergedBranches)
     link(joint, body);
     link(body, foot);
     h.add(&model, {touchA, headA, touchB, headB, joint, body, foot});
-    h.manager.updateBodyRadius(1.2f, foot->supportInstance().data());
+    KivoSupportGeometry::updateBodyRadius(1.2f, foot->supportInstance().data());
     for (const Record& r : {foot, body, joint})
         EXPECT_FLOAT_EQ(r->startRadius, 1.2f) << "kind " << r->type;
     EXPECT_FLOAT_EQ(headA->endRadius, 1.2f);
@@ -157,7 +159,7 @@ TEST_F(FollowEditTest, MirrorTwiceReturnsTheStartAndBasesKeepTheirSpan)
     model.setPosition(QVector3D(10, 0, 0));
     QVector<Record> r = loneSupportRecords(12, 5);
     h.add(&model, r + loneSupportRecords(4, 0) + loneSupportRecords(16, 3));
-    h.manager.generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
     const auto list = *h.manager.getAllSupports().value(&model);
     const Record base = list.last()->treeRelation();
     ASSERT_EQ(base->type, KivoSupportTreeData::SUPPORT_DATA_BASE);
@@ -192,7 +194,7 @@ TEST_F(FollowEditTest, MirrorTwiceReturnsTheStartAndBasesKeepTheirSpan)
 TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
 {
     QVector3D low, high;
-    h.manager.getFullTrayRect(low, high);
+    h.manager.store().getFullTrayRect(low, high);
     EXPECT_EQ(low, QVector3D(9999, 9999, 0));
     EXPECT_EQ(high, QVector3D(-9999, -9999, h.params.p->footHeight()));
 
@@ -200,7 +202,7 @@ TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
     h.add(&model, loneSupportRecords(-20, -5) + loneSupportRecords(15, 30) + loneSupportRecords(0, 0));
     const auto list = h.manager.getAllSupports().value(&model);
     const int before = list->size();
-    h.manager.generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
     ASSERT_EQ(list->size(), before + 1) << "one base";
     const Record base = list->last()->treeRelation();
     EXPECT_EQ(base->type, KivoSupportTreeData::SUPPORT_DATA_BASE);
@@ -211,17 +213,17 @@ TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
     EXPECT_EQ(foot->treeRelation()->baseStyle, KivoSupportParam::BASE_STYLE_LINEAR);
     EXPECT_EQ(foot->getData()->getVertexArray()->size(), footVertices(KivoSupportParam::SUPPORT_SHAPE_ON_BASE));
 
-    h.manager.getFullTrayRect(low, high);
+    h.manager.store().getFullTrayRect(low, high);
     EXPECT_EQ(low, QVector3D(-20, -5, 0));
     EXPECT_EQ(high, QVector3D(15, 30, h.params.p->footHeight()));
 
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
-    h.manager.generateAllSupportsBase();
-    h.manager.generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
     EXPECT_EQ(list->size(), before + 1) << "never two bases";
 
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
-    h.manager.generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
     EXPECT_EQ(list->size(), before) << "Point removes the base";
     EXPECT_EQ(foot->getData()->getVertexArray()->size(), footVertices(h.params.p->supportShape()))
         << "the feet get the body shape back";
@@ -231,7 +233,7 @@ TEST_F(FollowEditTest, BaseFollowsAMove)
 {
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
     h.add(&model, loneSupportRecords(0, 0) + loneSupportRecords(6, 0));
-    h.manager.generateAllSupportsBase();
+    h.manager.store().generateAllSupportsBase();
     const Record base = h.manager.getAllSupports().value(&model)->last()->treeRelation();
     const QVector<QVector3D> before = base->basePoints;
     h.manager.onSelectedMoving(&model, QVector3D(5, -3, 0));

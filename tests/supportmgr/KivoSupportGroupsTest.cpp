@@ -1,4 +1,7 @@
 // Per-model support groups, generation results arriving from a worker thread, and the boxes.
+#include "KivoSupportLooks.h"
+#include "KivoSupportSelection.h"
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include "KivoBoundingBoxf.h"
@@ -94,7 +97,7 @@ TEST_F(SupportGroupsTest, RegeneratingIsTwoUndoSteps)
     const spKivoGroup first = groupOf(&a);
     ASSERT_TRUE(first) << "the first run's group is in the scene";
     EXPECT_TRUE(h.container->containsNode(first.data()));
-    EXPECT_TRUE(h.manager.getGeneratedSupportGroups().isEmpty()) << "pending results are dropped at the end";
+    EXPECT_TRUE(h.manager.store().generatedGroups().isEmpty()) << "pending results are dropped at the end";
     const int steps = h.stack.count();
 
     generate({&a});
@@ -123,7 +126,7 @@ TEST_F(SupportGroupsTest, CancelledRunPushesNothingAndOneUndoRestores)
     generate({&a}, true);
     EXPECT_EQ(h.stack.count(), steps + 1) << "only the removal was pushed";
     EXPECT_FALSE(groupOf(&a)) << "the model stays without supports";
-    EXPECT_TRUE(h.manager.getGeneratedSupportGroups().isEmpty());
+    EXPECT_TRUE(h.manager.store().generatedGroups().isEmpty());
     h.stack.undo();
     EXPECT_EQ(groupOf(&a), first);
 }
@@ -133,15 +136,15 @@ TEST_F(SupportGroupsTest, GeneratingTwoModelsIsOneStepAndBothAreSelectedGroups)
     generate({&a, &b});
     EXPECT_EQ(h.stack.count(), 1) << "nothing to remove, one addition";
     EXPECT_EQ(h.manager.getSupportGroups().size(), 2);
-    EXPECT_EQ(h.manager.getSelectedSupportGroups().size(), 2) << "added groups join the selected groups";
+    EXPECT_EQ(h.manager.selection().selectedGroups().size(), 2) << "added groups join the selected groups";
     for (const auto& list : h.manager.getAllSupports()) {
         ASSERT_TRUE(list);
-        EXPECT_EQ(list->first()->getStateSet(), h.manager.editUnselectedOverrideStateSet())
+        EXPECT_EQ(list->first()->getStateSet(), h.manager.looks().editUnselectedOverrideStateSet())
             << "added nodes get the neutral look";
     }
     h.stack.undo();
     EXPECT_TRUE(h.manager.getSupportGroups().isEmpty());
-    EXPECT_TRUE(h.manager.getSelectedSupportGroups().isEmpty());
+    EXPECT_TRUE(h.manager.selection().selectedGroups().isEmpty());
 }
 
 TEST_F(SupportGroupsTest, RegistryDelegateOperations)

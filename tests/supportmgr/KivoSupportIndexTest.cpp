@@ -2,6 +2,7 @@
 // node, and the reader keeps the last node written for an index. So within each list (a model's
 // supports, the supports of no model) every node carries an index of its own, whatever edits
 // came before.
+#include "KivoSupportStore.h"
 #include "SupportDrawFixtures.h"
 
 #include <QSet>
@@ -120,7 +121,7 @@ const Edit kEdits[] = {
      [](IndexCase* t) {
          t->deleteSupport(t->first);
          t->h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_LINEAR);
-         t->h.manager.generateAllSupportsBase();
+         t->h.manager.store().generateAllSupportsBase();
      }},
     {"drawnFromASupportOntoThePlate",
      [](IndexCase* t) {

@@ -1,4 +1,5 @@
 // Looks by operation mode and selection, the transparency from the view angle, the eight sets.
+#include "KivoSupportLooks.h"
 #include "SupportManagerFixtures.h"
 
 #include "KivoColorSetting.h"
@@ -64,22 +65,22 @@ TEST(SupportStateSets, ColoursAndOverrideFlags)
         unsigned int flags;
         bool transparent;
     } rows[] = {
-        {"edit selected transparent", manager.editSelectedTransparentStateSet(),
+        {"edit selected transparent", manager.looks().editSelectedTransparentStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR, KivoStateSet::ValueProtected, true},
-        {"edit unselected transparent", manager.editUnselectedTransparentStateSet(),
+        {"edit unselected transparent", manager.looks().editUnselectedTransparentStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueProtected, true},
-        {"edit selected", manager.editSelectedStateSet(), KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR,
+        {"edit selected", manager.looks().editSelectedStateSet(), KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR,
          KivoStateSet::ValueProtected, false},
-        {"edit unselected", manager.editUnselectedStateSet(), KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR,
-         KivoStateSet::ValueProtected, false},
-        {"edit unselected override", manager.editUnselectedOverrideStateSet(),
+        {"edit unselected", manager.looks().editUnselectedStateSet(),
+         KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueProtected, false},
+        {"edit unselected override", manager.looks().editUnselectedOverrideStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueOverride, false},
-        {"general selected", manager.generalSelectedStateSet(), KivoColorSetting::SUPPORT_GENERAL_SELECTED_COLOR,
+        {"general selected", manager.looks().generalSelectedStateSet(),
+         KivoColorSetting::SUPPORT_GENERAL_SELECTED_COLOR, KivoStateSet::ValueOverride, false},
+        {"general unselected", manager.looks().generalUnselectedStateSet(),
+         KivoColorSetting::SUPPORT_GENERAL_UNSELECT_COLOR, KivoStateSet::ValueOverride, false},
+        {"slice", manager.looks().sliceModeStateSet(), KivoColorSetting::SUPPORT_SLICE_MODE_COLOR,
          KivoStateSet::ValueOverride, false},
-        {"general unselected", manager.generalUnselectedStateSet(), KivoColorSetting::SUPPORT_GENERAL_UNSELECT_COLOR,
-         KivoStateSet::ValueOverride, false},
-        {"slice", manager.sliceModeStateSet(), KivoColorSetting::SUPPORT_SLICE_MODE_COLOR, KivoStateSet::ValueOverride,
-         false},
     };
     for (const Row& row : rows) {
         const auto& uniforms = row.set->getUniformList();
@@ -97,8 +98,8 @@ TEST(SupportStateSets, ColoursAndOverrideFlags)
 TEST_P(AngleTest, TransparencyFromTheViewAngle)
 {
     KivoSupportManager manager;
-    manager.setAngleValue(0.3f); // away from every expected value, so each case is a change
-    manager.setAngleValue(GetParam().angle);
+    manager.looks().setAngleValue(0.3f); // away from every expected value, so each case is a change
+    manager.looks().setAngleValue(GetParam().angle);
     EXPECT_NEAR(manager.getTransparency(), GetParam().transparency, 1e-3) << GetParam().name;
 }
 
@@ -110,25 +111,27 @@ INSTANTIATE_TEST_SUITE_P(SupportLooks, AngleTest,
 
 TEST_F(SupportLooksTest, SmallTransparencyChangesAreIgnoredAndOnlyModeSixRecolours)
 {
-    h.manager.setAngleValue(0.5f);
+    h.manager.looks().setAngleValue(0.5f);
     const float t = h.manager.getTransparency();
-    h.manager.setAngleValue(0.50001f);
+    h.manager.looks().setAngleValue(0.50001f);
     EXPECT_EQ(h.manager.getTransparency(), t) << "a change under 1e-4 is ignored";
 
-    bodyA()->setStateSet(h.manager.generalSelectedStateSet());
-    h.manager.setAngleValue(1.0f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.generalSelectedStateSet()) << "outside mode 6 no look is applied";
+    bodyA()->setStateSet(h.manager.looks().generalSelectedStateSet());
+    h.manager.looks().setAngleValue(1.0f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().generalSelectedStateSet())
+        << "outside mode 6 no look is applied";
 
     h.manager.setCurrentOperationMode(6);
-    h.manager.setAngleValue(0.2f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.editUnselectedTransparentStateSet());
-    EXPECT_NEAR(transparent(h.manager.editUnselectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
-    EXPECT_NEAR(transparent(h.manager.editSelectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
-    EXPECT_NE(touchA()->getStateSet(), h.manager.editUnselectedTransparentStateSet()) << "touch points keep their look";
+    h.manager.looks().setAngleValue(0.2f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet());
+    EXPECT_NEAR(transparent(h.manager.looks().editUnselectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
+    EXPECT_NEAR(transparent(h.manager.looks().editSelectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
+    EXPECT_NE(touchA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet())
+        << "touch points keep their look";
 
-    bodyA()->setStateSet(h.manager.generalSelectedStateSet());
-    h.manager.setAngleValue(0.20001f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.generalSelectedStateSet())
+    bodyA()->setStateSet(h.manager.looks().generalSelectedStateSet());
+    h.manager.looks().setAngleValue(0.20001f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().generalSelectedStateSet())
         << "an ignored change does not recolour even in mode 6";
 }
 
@@ -141,12 +144,12 @@ TEST_F(SupportLooksTest, ModeTimesSelectionTable)
         QSharedPointer<KivoStateSet> unselected; // group look of the other
     };
     const Row rows[] = {
-        {0, h.manager.generalSelectedStateSet(), h.manager.generalUnselectedStateSet()},
-        {2, h.manager.generalSelectedStateSet(), h.manager.generalUnselectedStateSet()},
-        {3, h.manager.generalSelectedStateSet(), h.manager.generalUnselectedStateSet()},
-        {4, h.manager.generalSelectedStateSet(), h.manager.generalUnselectedStateSet()},
-        {10, h.manager.generalSelectedStateSet(), h.manager.generalUnselectedStateSet()},
-        {5, h.manager.editUnselectedStateSet(), h.manager.editUnselectedStateSet()},
+        {0, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
+        {2, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
+        {3, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
+        {4, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
+        {10, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
+        {5, h.manager.looks().editUnselectedStateSet(), h.manager.looks().editUnselectedStateSet()},
     };
     for (const Row& row : rows) {
         groupOf(&a)->setStateSet({});
@@ -158,13 +161,14 @@ TEST_F(SupportLooksTest, ModeTimesSelectionTable)
     }
 
     // Mode 6 looks per node: with transparency 0 only touch points show the selection.
-    h.manager.setAngleValue(1.0f);
+    h.manager.looks().setAngleValue(1.0f);
     h.manager.setCurrentOperationMode(6);
     h.manager.onSelectedSupport(bodyA().data());
-    EXPECT_EQ(touchA()->getStateSet(), h.manager.editSelectedStateSet());
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.editUnselectedTransparentStateSet()) << "below the 0.5 threshold";
-    h.manager.setAngleValue(0.1f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.editSelectedTransparentStateSet()) << "at full transparency";
+    EXPECT_EQ(touchA()->getStateSet(), h.manager.looks().editSelectedStateSet());
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet())
+        << "below the 0.5 threshold";
+    h.manager.looks().setAngleValue(0.1f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editSelectedTransparentStateSet()) << "at full transparency";
 
     // Mode 7 only redraws.
     groupOf(&a)->setStateSet({});
@@ -178,7 +182,7 @@ TEST_F(SupportLooksTest, PendingGeneratedGroupsGetTheUnselectedLook)
 {
     auto pending = spKivoGroup::create();
     h.manager.onAddSupportsToInstance(&a, pending, spSupportInstanceList::create());
-    EXPECT_EQ(pending->getStateSet(), h.manager.generalUnselectedStateSet());
+    EXPECT_EQ(pending->getStateSet(), h.manager.looks().generalUnselectedStateSet());
 }
 
 TEST_F(SupportLooksTest, ShowStateChangeEmptiesSelectionAndRedrawsTwice)
@@ -191,5 +195,5 @@ TEST_F(SupportLooksTest, ShowStateChangeEmptiesSelectionAndRedrawsTwice)
     ASSERT_FALSE(h.manager.getSelectedSupports().isEmpty());
     h.manager.changeSupportState();
     EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty());
-    EXPECT_EQ(touchA()->getStateSet(), h.manager.editUnselectedStateSet());
+    EXPECT_EQ(touchA()->getStateSet(), h.manager.looks().editUnselectedStateSet());
 }

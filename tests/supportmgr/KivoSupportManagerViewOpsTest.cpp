@@ -1,6 +1,7 @@
 // The manager seen as the view's support-editing operations: the arrow keys are its head turns,
 // Escape has nothing to drop.
 #include "KivoSupportEditOperations.h"
+#include "KivoSupportGeometry.h"
 #include "SupportManagerFixtures.h"
 
 #include <QtMath>
@@ -18,7 +19,7 @@ Record selectedHead(Harness& h, KivoModelInstance* model, float tilt)
     h.add(model, records);
     const float r = qDegreesToRadians(tilt);
     head->direction = QVector3D(std::sin(r), 0, std::cos(r));
-    h.manager.updateHeadLength(head->length, head->supportInstance().data());
+    KivoSupportGeometry::updateHeadLength(head->length, head->supportInstance().data());
     h.manager.onSelectedSupport(head->supportInstance().data());
     return head;
 }

@@ -1,4 +1,5 @@
 // Click and band selection of support units, with their undo steps and the panel notification.
+#include "KivoSupportLooks.h"
 #include "SupportManagerFixtures.h"
 
 using namespace SupportManagerTest;
@@ -88,7 +89,7 @@ TEST_F(SupportSelectionTest, ClicksOnTwoModelsAndTheirUndo)
     h.stack.undo();
     EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty()) << "undoing the first click empties the selection";
     for (const auto& node : *listA)
-        EXPECT_EQ(node->getStateSet(), h.manager.editUnselectedStateSet());
+        EXPECT_EQ(node->getStateSet(), h.manager.looks().editUnselectedStateSet());
 }
 
 TEST_F(SupportSelectionTest, PanelIsToldTheSizesOfAWholeSupportOnly)

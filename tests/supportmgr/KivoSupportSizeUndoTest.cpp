@@ -173,3 +173,46 @@ TEST_F(SupportSizeUndoTest, EditAndUndoCyclesLeaveTheBranchOnTheStemWhereItStood
     }
     EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(h.manager)), "");
 }
+
+// A size typed into a panel sets touch size and head length in turn: the entry makes them one
+// undo step, which takes both back at once.
+TEST_F(SupportSizeUndoTest, ASizeEntryIsOneUndoStep)
+{
+    const Record top = sizeSupportOnModel(this);
+    h.manager.onSelectedSupport(top->supportInstance().data());
+    h.stack.clear();
+    const QStringList before = SupportSnapshot::exact(h.manager);
+
+    h.manager.beginSizeEntry();
+    sizeTouch(this);
+    sizeHeadLength(this);
+    h.manager.endSizeEntry();
+    const QStringList after = SupportSnapshot::exact(h.manager);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(h.stack.count(), 1);
+
+    h.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(h.manager)), "");
+    h.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(h.manager)), "");
+}
+
+// With nothing selected the entry opens no step (an empty one would still be undone), and its
+// end, also a second one, leaves the stack as it was: the next edit is a step of its own.
+TEST_F(SupportSizeUndoTest, ASizeEntryWithoutSelectionLeavesTheStackAlone)
+{
+    const Record top = sizeSupportOnModel(this);
+    h.stack.clear();
+    h.manager.beginSizeEntry();
+    sizeHeadLength(this);
+    h.manager.endSizeEntry();
+    h.manager.endSizeEntry();
+    EXPECT_EQ(h.stack.count(), 0);
+
+    h.manager.onSelectedSupport(top->supportInstance().data());
+    const int selectionSteps = h.stack.count();
+    h.params.p->setSupportHeadLength(2.0f, false);
+    h.manager.editSupportHeadLengthChanging(2.0f);
+    EXPECT_EQ(h.stack.count(), selectionSteps + 1);
+    EXPECT_TRUE(h.stack.canUndo());
+}

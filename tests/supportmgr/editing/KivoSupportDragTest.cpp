@@ -1,6 +1,7 @@
 // Dragging held supports: the top end over the model, the foot over the plate, a foot onto the
 // model and back, parts hidden in empty space, the far side of struts, and the drag's redo/undo.
 #include "EditDragCommandInfo.h"
+#include "KivoSupportDragEditor.h"
 #include "SupportEditFixtures.h"
 
 #include <QtMath>
@@ -58,15 +59,15 @@ DragSnapshot dragSnapshot(const Harness& h, KivoModelInstance* model, const QVec
 EditDragCommandInfo dragInfo(const KivoSupportManager& m, const QVector3D& position, const QVector3D& normal)
 {
     EditDragCommandInfo info;
-    info.setType(T::SupportDataType(m.pressedType()));
-    info.setStartPoint(m.pressedStartPoint());
-    info.setEndPoint(m.pressedEndPoint());
+    info.setType(T::SupportDataType(m.editor().pressedType()));
+    info.setStartPoint(m.editor().pressedStartPoint());
+    info.setEndPoint(m.editor().pressedEndPoint());
     info.setLastPosition(position);
     info.setLastNormal(normal);
     info.setInstanceSupportMap(m.getDraggedSupports());
-    info.setInstanceFirstSelectSupportMap(m.getPressedSupports());
-    info.setOneSupportConnectionMap(m.getOneSupportConnectionMap());
-    info.setAnotherSupportConnectionMap(m.getAnotherSupportConnectionMap());
+    info.setInstanceFirstSelectSupportMap(m.editor().pressedGroups());
+    info.setOneSupportConnectionMap(m.editor().oneSupportConnectionMap());
+    info.setAnotherSupportConnectionMap(m.editor().anotherSupportConnectionMap());
     return info;
 }
 
@@ -111,10 +112,10 @@ TEST_F(SupportDragTest, TopEndRefusesUpwardFacesAndTiltsFlatNormals)
         EXPECT_EQ(body->startPoint, head->endPoint);
         EXPECT_NEAR(body->length, body->startPoint.distanceToPoint(body->endPoint), 1e-5f);
     }
-    EXPECT_TRUE(h.manager.supportsDragged());
+    EXPECT_TRUE(h.manager.editor().supportsDragged());
 
     // Shift stands the body upright by moving the foot under the joint.
-    h.manager.onShiftKeyStatusChanged(true);
+    h.manager.editor().onShiftKeyStatusChanged(true);
     QVector3D normal(1, 0, -1);
     h.manager.modifySelectedSupports_DraggingOnModel(&model, {4, 2, 9}, normal);
     const Record foot = records[4];
@@ -239,8 +240,8 @@ TEST_F(SupportDragTest, TouchPointDragUndoAndRedoAlternateBetweenPressAndLastSte
         ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {1, float(step), 9}, normal));
         h.manager.removeConnection();
     }
-    ASSERT_EQ(h.manager.getAnotherSupportConnectionMap().size(), 1);
-    EXPECT_EQ(h.manager.getAnotherSupportConnectionMap().first()->size(), 3) << "one entry per step";
+    ASSERT_EQ(h.manager.editor().anotherSupportConnectionMap().size(), 1);
+    EXPECT_EQ(h.manager.editor().anotherSupportConnectionMap().first()->size(), 3) << "one entry per step";
     EXPECT_EQ(records[3]->connections.size(), 1) << "the drag itself leaves struts in place";
 
     EditDragCommandInfo info = dragInfo(h.manager, {1, 2, 9}, normal);
@@ -284,7 +285,7 @@ TEST_F(SupportDragTest, ShiftLeavesASupportStandingOnTheModelAlone)
     auto records = modelSupportRecords(0, 0);
     h.add(&model, records);
     const QVector3D lowJoint = records[4]->startPoint;
-    h.manager.onShiftKeyStatusChanged(true);
+    h.manager.editor().onShiftKeyStatusChanged(true);
     h.manager.onBeginSelectedSupportInEditMode(node(records[0]).data());
     QVector3D normal(1, 0, -1);
     ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {2, 0, 9}, normal));

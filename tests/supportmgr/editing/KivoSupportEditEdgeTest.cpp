@@ -1,6 +1,7 @@
 // Edge cases of editing: a foot moving under bodies of different kinds, the shape of a new foot
 // per base style, a little support's lower end, struts taken off one body, conversions replayed
 // on damaged or already converted chains, and releases in empty space.
+#include "KivoSupportDragEditor.h"
 #include "SupportEditFixtures.h"
 
 #include <QString>
@@ -120,7 +121,7 @@ TEST_F(SupportEditEdgeTest, ALittleSupportsLowerTouchPointMovesItsLowerEnd)
     const auto lowerNode = Harness::nodeOf(list, T::SUPPORT_DATA_MODEL_TOUCH_POINT);
     ASSERT_TRUE(lowerNode);
     const Record lowerTouch = lowerNode->treeRelation();
-    h.manager.editOnUpdateIntTouchPosOnModel(lowerTouch.data(), {1, 0, 4}, {0, 0, 1});
+    h.manager.editor().editOnUpdateIntTouchPosOnModel(lowerTouch.data(), {1, 0, 4}, {0, 0, 1});
     EXPECT_EQ(lowerTouch->startPoint, QVector3D(1, 0, 4));
     EXPECT_EQ(little->endPoint, QVector3D(1, 0, 4));
     EXPECT_EQ(little->startPoint, QVector3D(0, 0, 10)) << "the top end stays";
@@ -138,7 +139,7 @@ TEST_F(SupportEditEdgeTest, CuttingTheStrutsOfOneBodyLeavesNoHalfLinks)
     h.add(&model, a + b + c + QVector<Record>{ab, ac, bc});
     const auto group = h.manager.getSupportGroups().value(&model);
 
-    h.manager.onRemoveBodySupportConntions(a[3]);
+    h.manager.editor().onRemoveBodySupportConntions(a[3]);
     EXPECT_TRUE(a[3]->connections.isEmpty());
     for (const Record& strut : {ab, ac}) {
         EXPECT_TRUE(strut->connectedSupports.isEmpty());
@@ -148,7 +149,7 @@ TEST_F(SupportEditEdgeTest, CuttingTheStrutsOfOneBodyLeavesNoHalfLinks)
     EXPECT_EQ(c[3]->connections, QVector<Record>{bc});
     EXPECT_EQ(bc->connectedSupports.size(), 2);
     EXPECT_TRUE(inGroup(group, node(bc)));
-    h.manager.onRemoveBodySupportConntions(a[3]); // nothing left to cut
+    h.manager.editor().onRemoveBodySupportConntions(a[3]); // nothing left to cut
     EXPECT_EQ(bc->connectedSupports.size(), 2);
 }
 
@@ -178,7 +179,7 @@ TEST_F(SupportEditEdgeTest, ReplayedConversionsFindTheBodyAndDoNotDuplicate)
     // The foot record lost its body entry: the body is found above the lower joint.
     foot->presSupports.clear();
     for (int replay = 0; replay < 2; ++replay) {
-        h.manager.onInternalTouchPointToFoot(&model, lowerParts, footParts, {3, 3, 0});
+        h.manager.editor().onInternalTouchPointToFoot(&model, lowerParts, footParts, {3, 3, 0});
         EXPECT_EQ(body->nextSupport(), foot) << "replay " << replay;
         EXPECT_EQ(foot->presSupports, QVector<Record>{body});
         EXPECT_EQ(foot->endPoint, QVector3D(3, 3, 0));
@@ -189,7 +190,7 @@ TEST_F(SupportEditEdgeTest, ReplayedConversionsFindTheBodyAndDoNotDuplicate)
         EXPECT_FALSE(list->contains(node(lowTouch)));
     }
     for (int replay = 0; replay < 2; ++replay) {
-        h.manager.onFootToInternalTouchPoint(&model, footParts, lowerParts, {2, 0, 4}, {2, 0, 6});
+        h.manager.editor().onFootToInternalTouchPoint(&model, footParts, lowerParts, {2, 0, 4}, {2, 0, 6});
         EXPECT_EQ(body->nextSupport(), lowJoint) << "replay " << replay;
         EXPECT_EQ(lowTouch->startPoint, QVector3D(2, 0, 4));
         EXPECT_EQ(lowJoint->startPoint, lowHead->endPoint);

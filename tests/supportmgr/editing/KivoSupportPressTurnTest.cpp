@@ -1,4 +1,7 @@
 // Taking hold of a support by one of its parts, and turning heads with the arrow keys.
+#include "KivoSupportDragEditor.h"
+#include "KivoSupportGeometry.h"
+#include "KivoSupportLooks.h"
 #include "SupportEditFixtures.h"
 
 #include <QtMath>
@@ -39,17 +42,17 @@ TEST_F(SupportPressTest, TopPartsSelectTouchHeadJointWithTheHeadsValues)
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, pressed).data());
         const QVector<T::SupportDataType> top{T::SUPPORT_DATA_TOUCH_POINT, T::SUPPORT_DATA_HEAD, T::SUPPORT_DATA_JOINT};
         EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), top) << "pressed " << pressed;
-        EXPECT_EQ(kinds(h.manager.getPressedSupports().value(&model)), top);
-        EXPECT_NE(h.manager.getDraggedSupports().value(&model), h.manager.getPressedSupports().value(&model))
+        EXPECT_EQ(kinds(h.manager.editor().pressedGroups().value(&model)), top);
+        EXPECT_NE(h.manager.getDraggedSupports().value(&model), h.manager.editor().pressedGroups().value(&model))
             << "the press copy is a list of its own";
-        EXPECT_EQ(h.manager.pressedType(), T::SUPPORT_DATA_HEAD);
-        EXPECT_EQ(h.manager.pressedStartPoint(), head->startPoint);
-        EXPECT_EQ(h.manager.pressedEndPoint(), head->endPoint);
-        EXPECT_EQ(h.manager.pressedDirection(), head->direction);
-        EXPECT_FLOAT_EQ(h.manager.pressedStartRadius(), head->startRadius);
-        EXPECT_FLOAT_EQ(h.manager.pressedEndRadius(), head->endRadius);
+        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_HEAD);
+        EXPECT_EQ(h.manager.editor().pressedStartPoint(), head->startPoint);
+        EXPECT_EQ(h.manager.editor().pressedEndPoint(), head->endPoint);
+        EXPECT_EQ(h.manager.editor().pressedDirection(), head->direction);
+        EXPECT_FLOAT_EQ(h.manager.editor().pressedStartRadius(), head->startRadius);
+        EXPECT_FLOAT_EQ(h.manager.editor().pressedEndRadius(), head->endRadius);
         for (const auto& node : *h.manager.getDraggedSupports().value(&model))
-            EXPECT_EQ(node->getStateSet(), h.manager.editSelectedStateSet());
+            EXPECT_EQ(node->getStateSet(), h.manager.looks().editSelectedStateSet());
     }
     EXPECT_EQ(h.stack.count(), 0) << "the press pushes nothing";
 }
@@ -74,16 +77,16 @@ TEST_F(SupportPressTest, LowerPartsSelectTheirThreeNodesAndAFootItself)
     for (const auto& c : cases) {
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, c.pressed).data());
         EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), c.group) << "pressed " << c.pressed;
-        EXPECT_EQ(h.manager.pressedType(), T::SUPPORT_DATA_MODEL_HEAD);
-        EXPECT_EQ(h.manager.pressedStartPoint(), lowHead->startPoint);
+        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_MODEL_HEAD);
+        EXPECT_EQ(h.manager.editor().pressedStartPoint(), lowHead->startPoint);
     }
 
     auto plate = h.add(&model, loneSupportRecords(5, 0));
     const auto foot = Harness::nodeOf(plate, T::SUPPORT_DATA_FOOT);
     h.manager.onBeginSelectedSupportInEditMode(foot.data());
     EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), QVector<T::SupportDataType>{T::SUPPORT_DATA_FOOT});
-    EXPECT_EQ(h.manager.pressedType(), T::SUPPORT_DATA_FOOT);
-    EXPECT_EQ(h.manager.pressedStartPoint(), foot->treeRelation()->startPoint);
+    EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_FOOT);
+    EXPECT_EQ(h.manager.editor().pressedStartPoint(), foot->treeRelation()->startPoint);
 }
 
 TEST_F(SupportPressTest, BodyStrutOrBaseKeepThePreviousHold)
@@ -94,7 +97,7 @@ TEST_F(SupportPressTest, BodyStrutOrBaseKeepThePreviousHold)
     auto list = h.add(&model, a + b + QVector<Record>{strut});
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_FOOT).data());
     const auto held = h.manager.getDraggedSupports();
-    const auto connections = h.manager.getOneSupportConnectionMap();
+    const auto connections = h.manager.editor().oneSupportConnectionMap();
     ASSERT_EQ(connections.size(), 1) << "the foot's body carries one strut";
     EXPECT_EQ(connections.firstKey()->treeRelation(), a[3]);
     EXPECT_EQ(kinds(connections.first()), QVector<T::SupportDataType>{T::SUPPORT_DATA_CONNECTION});
@@ -102,13 +105,13 @@ TEST_F(SupportPressTest, BodyStrutOrBaseKeepThePreviousHold)
     for (auto pressed : {T::SUPPORT_DATA_BODY, T::SUPPORT_DATA_CONNECTION}) {
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, pressed).data());
         EXPECT_EQ(h.manager.getDraggedSupports(), held) << "pressed " << pressed;
-        EXPECT_EQ(h.manager.getOneSupportConnectionMap(), connections);
-        EXPECT_EQ(h.manager.pressedType(), T::SUPPORT_DATA_FOOT);
+        EXPECT_EQ(h.manager.editor().oneSupportConnectionMap(), connections);
+        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_FOOT);
     }
     // The head of the other support names the same strut, through its own body.
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_HEAD, 1).data());
-    ASSERT_EQ(h.manager.getOneSupportConnectionMap().size(), 1);
-    EXPECT_EQ(h.manager.getOneSupportConnectionMap().firstKey()->treeRelation(), b[3]);
+    ASSERT_EQ(h.manager.editor().oneSupportConnectionMap().size(), 1);
+    EXPECT_EQ(h.manager.editor().oneSupportConnectionMap().firstKey()->treeRelation(), b[3]);
 }
 
 TEST_F(SupportPressTest, ASupportOfNoModelCanOnlyBeHeldByItsFoot)
@@ -143,7 +146,7 @@ Record addSelected(Harness& h, KivoModelInstance* model, float tilt)
     h.add(model, records);
     const float r = qDegreesToRadians(tilt);
     head->direction = QVector3D(std::sin(r), 0, std::cos(r));
-    h.manager.updateHeadLength(head->length, head->supportInstance().data());
+    KivoSupportGeometry::updateHeadLength(head->length, head->supportInstance().data());
     h.manager.onSelectedSupport(head->supportInstance().data());
     return head;
 }
@@ -156,7 +159,7 @@ class HeadTurnTest : public SupportPressTest
 
 TEST_F(HeadTurnTest, RotateAxisTable)
 {
-    using M = KivoSupportManager;
+    using M = KivoSupportGeometry;
     const struct
     {
         QVector3D v;
