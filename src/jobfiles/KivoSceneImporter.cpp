@@ -1,5 +1,6 @@
 #include "KivoSceneImporter.h"
 
+#include "KivoBoundedDocument.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoCreateSupports.h"
 #include "KivoEulerAngles.h"
@@ -34,7 +35,6 @@ namespace {
 const int kImportProgressInterval = 20480;
 
 typedef KivoSceneImporter::RecordList RecordList;
-typedef QSharedPointer<KivoSupportTreeData> Record;
 
 [[noreturn]] void fail()
 {
@@ -59,19 +59,6 @@ QVector<int> versionParts(const QString& text)
     return parts;
 }
 
-Record makeRecord(KivoSupportTreeData::SupportDataType type)
-{
-    Record record = Record::create();
-    record->type = type;
-    return record;
-}
-
-void link(const Record& upper, const Record& lower)
-{
-    upper->nextSupportLink = lower;
-    lower->presSupports.append(upper);
-}
-
 int intAttr(const QXmlStreamAttributes& attributes, const QString& name)
 {
     return attributes.value(name).toInt();
@@ -87,242 +74,15 @@ float floatAttr(const QXmlStreamAttributes& attributes, const QString& name)
     return attributes.value(name).toFloat();
 }
 
-// Follows the markup byte by byte, as far as the bounds on tags need: where a tag starts and ends,
-// its attributes (an "=" outside a quoted value), which of them declare a namespace, and the depth.
-// Comments, CDATA sections and processing instructions are passed over, so that nothing in them
-// counts; a document type is refused. A malformed document may be counted wrongly here; the XML
-// reader refuses it anyway.
-class MarkupBounds
-{
-public:
-    // Null, or why the document passes a bound.
-    QString feed(char c)
-    {
-        switch (m_state) {
-        case State::Text:
-            if (c == '<')
-                m_state = State::Open;
-            break;
-        case State::Open:
-            if (c == '/') {
-                m_state = State::EndTag;
-            } else if (c == '?') {
-                skipTo("?>", State::Text);
-            } else if (c == '!') {
-                m_state = State::Bang;
-                m_matched = 0;
-            } else {
-                if (++m_depth > KivoSceneImporter::kMaxDepth)
-                    return QStringLiteral("elements nested more than %1 deep").arg(KivoSceneImporter::kMaxDepth);
-                m_state = State::StartTag;
-                m_attributes = 0;
-                m_declared.push_back(0);
-                m_nameLength = -1; // the element's own name is no attribute name
-                m_previous = c;
-            }
-            break;
-        case State::Bang:
-            // "<!--", "<![CDATA[" or a declaration, told apart by the first byte.
-            if (m_matched == 0 && (c == '-' || c == '[')) {
-                m_terminator = c == '-' ? "--" : "[CDATA[";
-                m_matched = 1;
-            } else if (m_matched > 0 && c == m_terminator[m_matched]) {
-                if (m_terminator[++m_matched] == '\0')
-                    skipTo(m_terminator[0] == '-' ? "-->" : "]]>", State::Text);
-            } else {
-                // The XML reader adds the defaults of a document type's attribute declarations
-                // to every element in time that grows with their product, within one call; the
-                // writer never writes a document type.
-                return QStringLiteral("a document type declaration, which no project file holds");
-            }
-            break;
-        case State::Skip:
-            // The terminators ("-->", "]]>", "?>") repeat only their first byte.
-            if (c == m_terminator[m_matched]) {
-                if (m_terminator[++m_matched] == '\0')
-                    m_state = m_after;
-            } else if (!(m_matched == 2 && c == m_terminator[0] && m_terminator[1] == c)) {
-                m_matched = c == m_terminator[0] ? 1 : 0;
-            }
-            break;
-        case State::StartTag:
-            return startTag(c);
-        case State::AttributeValue:
-            if (c == m_quote) {
-                m_state = State::StartTag;
-                m_previous = c;
-            }
-            break;
-        case State::EndTag:
-            if (c == '>') {
-                close();
-                m_state = State::Text;
-            }
-            break;
-        }
-        return QString();
-    }
-
-private:
-    enum class State
-    {
-        Text,
-        Open,
-        Bang,
-        Skip,
-        StartTag,
-        AttributeValue,
-        EndTag
-    };
-
-    QString startTag(char c)
-    {
-        if (c == '"' || c == '\'') {
-            m_quote = c;
-            m_state = State::AttributeValue;
-            m_nameLength = -1;
-        } else if (c == '=') {
-            if (++m_attributes > KivoSceneImporter::kMaxAttributesPerTag)
-                return QStringLiteral("a tag with more than %1 attributes")
-                    .arg(KivoSceneImporter::kMaxAttributesPerTag);
-            const bool declaration = (m_nameLength == 5 || (m_nameLength > 5 && m_name[5] == ':'))
-                && std::equal(m_name, m_name + 5, "xmlns");
-            if (declaration) {
-                ++m_declared.back();
-                if (++m_inScope > KivoSceneImporter::kMaxNamespaceDeclarations)
-                    return QStringLiteral("more than %1 namespace declarations in scope")
-                        .arg(KivoSceneImporter::kMaxNamespaceDeclarations);
-            }
-            m_nameLength = -1;
-        } else if (c == '>') {
-            if (m_previous == '/')
-                close();
-            m_state = State::Text;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            m_nameEnded = true;
-        } else {
-            // A name byte: the first starts a name (after a value or a space), the next ones
-            // extend it; only its first six bytes matter.
-            if (m_nameLength < 0 || m_nameEnded)
-                m_nameLength = 0;
-            if (m_nameLength < 6)
-                m_name[m_nameLength] = c;
-            ++m_nameLength;
-            m_nameEnded = false;
-        }
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            m_previous = c;
-        return QString();
-    }
-
-    void close()
-    {
-        if (m_declared.empty())
-            return;
-        m_inScope -= m_declared.back();
-        m_declared.pop_back();
-        --m_depth;
-    }
-
-    void skipTo(const char* terminator, State after)
-    {
-        m_state = State::Skip;
-        m_terminator = terminator;
-        m_after = after;
-        m_matched = 0;
-    }
-
-    State m_state = State::Text;
-    State m_after = State::Text;
-    const char* m_terminator = "";
-    int m_matched = 0;
-    char m_quote = 0;
-    char m_previous = 0;
-    int m_depth = 0;
-    int m_attributes = 0;
-    int m_inScope = 0;
-    // Namespace declarations of each open element, innermost last; at most kMaxDepth.
-    std::vector<int> m_declared;
-    char m_name[6] = {};
-    int m_nameLength = -1;
-    bool m_nameEnded = false;
-};
-
-// The document as the XML reader sees it, with the reader's bounds: a project file comes from
-// outside, and a small archive may unpack to gigabytes, hold one element of a billion characters
-// or markup that the XML reader resolves in quadratic time, which it would do whole before
-// returning. The device ends the document (a read error, so the reader reports a premature end)
-// at the first byte past a bound, and when the reader's cancel flag is set, which it tests before
-// every block. A block holds tags within the bounds only, so the reader's work between two
-// tests of the flag is linear in the block.
-class BoundedDocument : public QIODevice
-{
-public:
-    BoundedDocument(QIODevice* source, const KivoSceneImporter& reader)
-        : m_source(source)
-        , m_owner(reader)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-    bool isSequential() const override { return true; }
-    QString refusal() const { return m_refusal; }
-    bool cancelled() const { return m_cancelled; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (!m_refusal.isEmpty() || m_cancelled)
-            return -1;
-        if (m_owner.isCancelled()) {
-            m_cancelled = true;
-            return -1;
-        }
-        const qint64 read = m_source->read(data, qMin<qint64>(maxSize, kBlock));
-        if (read <= 0)
-            return read;
-        m_total += read;
-        for (qint64 i = 0; i < read; ++i) {
-            if (data[i] == '<')
-                m_run = 0;
-            else if (++m_run > KivoSceneImporter::kMaxTokenBytes)
-                return refuse(
-                    QStringLiteral("a text or tag longer than %1 bytes").arg(KivoSceneImporter::kMaxTokenBytes));
-            const QString why = m_markup.feed(data[i]);
-            if (!why.isNull())
-                return refuse(why);
-        }
-        if (m_total > KivoSceneImporter::kMaxDocumentBytes)
-            return refuse(QStringLiteral("a document larger than %1 bytes").arg(KivoSceneImporter::kMaxDocumentBytes));
-        return read;
-    }
-
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    static constexpr qint64 kBlock = 1 << 16;
-
-    qint64 refuse(const QString& why)
-    {
-        qCritical() << "Loading Error:" << why;
-        m_refusal = why;
-        return -1;
-    }
-
-    QIODevice* m_source;
-    const KivoSceneImporter& m_owner;
-    MarkupBounds m_markup;
-    qint64 m_total = 0;
-    qint64 m_run = 0;
-    QString m_refusal;
-    bool m_cancelled = false;
-};
-
 } // namespace
 
 QString KivoSceneImporter::kivoFileFromAppVersion = QStringLiteral("");
 
-KivoSceneImporter::KivoSceneImporter() = default;
+KivoSceneImporter::KivoSceneImporter()
+    : m_supports(
+        m_reader, [this](const QString& name) { return readToEndElement(name); }, [this] { return isCancelled(); })
+{
+}
 KivoSceneImporter::~KivoSceneImporter() = default;
 
 KivoModelLoader::SceneReader KivoSceneImporter::sceneReader()
@@ -388,7 +148,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_readCounter = 0;
     m_documentSize = size;
     m_refusal.clear();
-    BoundedDocument document(device, *this);
+    KivoBoundedDocument document(device, *this);
     m_reader.setDevice(&document);
     try {
         const QString scene = QStringLiteral("Scene");
@@ -472,16 +232,14 @@ void KivoSceneImporter::parseResource()
 
 void KivoSceneImporter::parseDetachedSupports()
 {
-    supportByIndex.clear();
-    nextIndexByIndex.clear();
-    connectionIndices.clear();
+    m_supports.clear();
     RecordList records;
-    parseSupports(records);
+    m_supports.parseSupports(records);
     if (m_reader.hasError())
         return;
-    linkSupports();
+    m_supports.link();
     KivoDB::KivoModelInstanceWithSupports holder;
-    rebuildSupports(holder, records);
+    m_supports.rebuild(holder, records);
     if (!holder.supports)
         return;
     // They hang straight under the scene's support container, in no group of their own.
@@ -630,9 +388,7 @@ QVector<KivoDB::KivoModelInstanceWithSupports> KivoSceneImporter::parseObjects()
 
 KivoDB::KivoModelInstanceWithSupports KivoSceneImporter::parseObject()
 {
-    supportByIndex.clear();
-    nextIndexByIndex.clear();
-    connectionIndices.clear();
+    m_supports.clear();
     KivoDB::KivoModelInstanceWithSupports record;
     record.instance = QSharedPointer<KivoModelInstance>::create();
     RecordList records;
@@ -642,9 +398,9 @@ KivoDB::KivoModelInstanceWithSupports KivoSceneImporter::parseObject()
         if (name == QLatin1String("Transform")) {
             parseTransform(record.instance.data());
         } else if (name == QLatin1String("Supports")) {
-            parseSupports(records);
+            m_supports.parseSupports(records);
         } else if (name == QLatin1String("Foundation")) {
-            parseBase(records);
+            m_supports.parseBase(records);
         } else if (name == QLatin1String("Fonts")) {
             m_reader.skipCurrentElement();
         } else if (name == QLatin1String("Unit")) {
@@ -662,8 +418,8 @@ KivoDB::KivoModelInstanceWithSupports KivoSceneImporter::parseObject()
     // A cut-off object is refused as a whole; no point in rebuilding its supports.
     if (m_reader.hasError())
         return record;
-    linkSupports();
-    rebuildSupports(record, records);
+    m_supports.link();
+    m_supports.rebuild(record, records);
     return record;
 }
 
@@ -747,355 +503,6 @@ bool KivoSceneImporter::compareVersion(QString& version)
             return false;
     }
     return true;
-}
-
-int KivoSceneImporter::parseIntText()
-{
-    return m_reader.readElementText().toInt();
-}
-
-std::pair<double, double> KivoSceneImporter::parseAttr2d()
-{
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    return {doubleAttr(attributes, QStringLiteral("top")), doubleAttr(attributes, QStringLiteral("bottom"))};
-}
-
-std::array<double, 3> KivoSceneImporter::parseRadius()
-{
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    return {doubleAttr(attributes, QStringLiteral("top")), doubleAttr(attributes, QStringLiteral("mid")),
-            doubleAttr(attributes, QStringLiteral("bottom"))};
-}
-
-std::array<QString, 3> KivoSceneImporter::parseAttachShape()
-{
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    return {attributes.value(QStringLiteral("top")).toString(), attributes.value(QStringLiteral("mid")).toString(),
-            attributes.value(QStringLiteral("bottom")).toString()};
-}
-
-QVector<int> KivoSceneImporter::parseConnection()
-{
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    return {intAttr(attributes, QStringLiteral("index1")), intAttr(attributes, QStringLiteral("index2"))};
-}
-
-bool KivoSceneImporter::parseSupports(RecordList& records)
-{
-    missingIndexCounter = 9999999;
-    const QString supports = QStringLiteral("Supports");
-    while (readToEndElement(supports)) {
-        if (m_reader.name() == QLatin1String("Support"))
-            parseSupport(records);
-    }
-    return false;
-}
-
-void KivoSceneImporter::parseSupport(RecordList& records)
-{
-    QVector3D tp, bp, tn, bn;
-    // Values of a Support that lacks an element the writer always writes: a plain body on the
-    // plate without head or lower parts.
-    int headType = 0;
-    double lenTop = 0.0, lenBot = 0.0, penTop = 0.0, radMid = 0.0;
-    int type = 0;
-    KivoSupportParam::SupportShape bodyShape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
-    KivoSupportParam::SupportShape footShape = KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
-    QString bottomName;
-    int index = -1;
-    int next = -1;
-    int conn1 = -1, conn2 = -1;
-
-    const QString support = QStringLiteral("Support");
-    while (readToEndElement(support)) {
-        const QStringRef name = m_reader.name();
-        if (name == QLatin1String("TopPoint")) {
-            tp = parseTopPoint();
-        } else if (name == QLatin1String("BottomPoint")) {
-            bp = parseBottomPoint();
-        } else if (name == QLatin1String("TopNormal")) {
-            tn = parseTopNormal();
-        } else if (name == QLatin1String("BottomNormal")) {
-            bn = parseBottomNormal();
-        } else if (name == QLatin1String("HeadType")) {
-            headType = parseHeadType();
-        } else if (name == QLatin1String("Length")) {
-            const std::pair<double, double> length = parseAttr2d();
-            lenTop = length.first;
-            lenBot = length.second;
-        } else if (name == QLatin1String("Penetration")) {
-            penTop = parsePenetration();
-        } else if (name == QLatin1String("Radius")) {
-            radMid = parseRadius()[1];
-        } else if (name == QLatin1String("Type")) {
-            type = parseType();
-        } else if (name == QLatin1String("AttachShape")) {
-            const std::array<QString, 3> shapes = parseAttachShape();
-            if (shapes[1] == QLatin1String("Body"))
-                bodyShape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
-            else if (shapes[1] == QLatin1String("Body_Octagon"))
-                bodyShape = KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
-            if (shapes[2] == QLatin1String("Foot"))
-                footShape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
-            else if (shapes[2] == QLatin1String("Foot_Octagon"))
-                footShape = KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
-            else
-                footShape = KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
-            bottomName = shapes[2];
-        } else if (name == QLatin1String("Index")) {
-            index = parseIndex();
-        } else if (name == QLatin1String("Next")) {
-            next = parseNextIndex();
-        } else if (name == QLatin1String("Connections")) {
-            const QVector<int> connection = parseConnection();
-            conn1 = connection[0];
-            conn2 = connection[1];
-        } else if (name == QLatin1String("AngleFactor")) {
-            parseAngleFactor();
-        } else if (name == QLatin1String("Grounded")) {
-            parseGrounded();
-        } else if (name == QLatin1String("TitleAngle")) {
-            parseTitleAngle();
-        }
-    }
-
-    // Not a number or infinite: no support can be built from it.
-    const bool finite = std::isfinite(tp.x()) && std::isfinite(tp.y()) && std::isfinite(tp.z()) && std::isfinite(bp.x())
-        && std::isfinite(bp.y()) && std::isfinite(bp.z()) && std::isfinite(tn.x()) && std::isfinite(tn.y())
-        && std::isfinite(tn.z()) && std::isfinite(bn.x()) && std::isfinite(bn.y()) && std::isfinite(bn.z())
-        && std::isfinite(lenTop) && std::isfinite(lenBot) && std::isfinite(penTop) && std::isfinite(radMid);
-    if (!finite) {
-        qCritical() << "Loading Error: a support with a value that is not a finite number";
-        fail();
-    }
-    const double touchRadius = std::fabs(penTop) > 10.0 ? 0.0 : penTop * 0.5;
-    const float headFactor = float(headType * 0.1);
-    const float touchHeadRadius = float(touchRadius * double(headFactor));
-    const float radius = float(radMid);
-
-    // Next and Connections name supports by index; a second support under an index already taken
-    // would take the first one's links (a connection could then hold itself). Supports without an
-    // index (-1) are never named, so any number of them read.
-    auto claimIndex = [this](int taken) {
-        if (taken != -1 && supportByIndex.contains(taken)) {
-            qCritical() << "Loading Error: two supports share the index" << taken;
-            fail();
-        }
-    };
-    if (conn1 >= 0 && conn2 >= 0) {
-        Record c = makeRecord(KivoSupportTreeData::SUPPORT_DATA_CONNECTION);
-        c->startPoint = tp;
-        c->endPoint = bp;
-        c->direction = (bp - tp).normalized();
-        c->startRadius = c->endRadius = radius;
-        c->length = tp.distanceToPoint(bp);
-        c->shape = bodyShape;
-        records.append(c);
-        if (index == -1)
-            index = --missingIndexCounter;
-        claimIndex(index);
-        connectionIndices.insert(index, conn1);
-        connectionIndices.insert(index, conn2);
-        supportByIndex[index] = c;
-        return;
-    }
-    if (type == 1) {
-        Record s = makeRecord(KivoSupportTreeData::SUPPORT_DATA_LITTLE);
-        s->startPoint = tp;
-        s->endPoint = bp;
-        s->direction = (bp - tp).normalized();
-        s->startRadius = s->endRadius = radius;
-        s->length = tp.distanceToPoint(bp);
-        records.append(s);
-        return;
-    }
-    Record body = makeRecord(KivoSupportTreeData::SUPPORT_DATA_BODY);
-    body->startRadius = radius;
-    body->shape = bodyShape;
-    if (lenTop > 0.0001) {
-        Record t = makeRecord(KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT);
-        t->startPoint = tp;
-        t->startRadius = float(touchRadius);
-        Record h = makeRecord(KivoSupportTreeData::SUPPORT_DATA_HEAD);
-        h->startPoint = tp;
-        h->startRadius = touchHeadRadius;
-        h->endPoint = tp - float(lenTop) * tn;
-        h->endRadius = radius;
-        h->direction = tn;
-        h->length = float(lenTop);
-        Record j = makeRecord(KivoSupportTreeData::SUPPORT_DATA_JOINT);
-        j->startPoint = h->endPoint;
-        j->startRadius = radius;
-        body->startPoint = h->endPoint;
-        link(t, h);
-        link(h, j);
-        link(j, body);
-        records.append(t);
-        records.append(h);
-        records.append(j);
-    } else {
-        body->startPoint = tp;
-    }
-    body->endPoint = bp - float(lenBot) * bn;
-    body->direction = (body->endPoint - body->startPoint).normalized();
-    body->length = body->startPoint.distanceToPoint(body->endPoint);
-    records.append(body);
-    claimIndex(index);
-    supportByIndex[index] = body;
-
-    if (bottomName == QLatin1String("Head")) {
-        Record mt = makeRecord(KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT);
-        mt->startPoint = bp;
-        mt->startRadius = float(touchRadius);
-        Record mh = makeRecord(KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD);
-        mh->startPoint = bp;
-        mh->endPoint = bp - float(lenBot) * bn;
-        mh->startRadius = touchHeadRadius;
-        mh->endRadius = radius;
-        mh->direction = bn;
-        mh->length = float(lenBot);
-        Record mj = makeRecord(KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT);
-        mj->startPoint = mh->endPoint;
-        mj->startRadius = radius;
-        link(body, mj);
-        link(mj, mh);
-        link(mh, mt);
-        records.append(mj);
-        records.append(mh);
-        records.append(mt);
-    } else if (lenBot > 0.0001) {
-        Record f = makeRecord(KivoSupportTreeData::SUPPORT_DATA_FOOT);
-        f->startPoint = bp - float(lenBot) * bn;
-        f->endPoint = bp;
-        f->startRadius = f->endRadius = radius;
-        f->direction = bn;
-        f->length = float(lenBot);
-        f->shape = footShape;
-        link(body, f);
-        records.append(f);
-    }
-    if (next >= 0)
-        nextIndexByIndex[index] = next;
-}
-
-void KivoSceneImporter::parseBase(RecordList& records)
-{
-    QVector<QVector3D> points;
-    int style = KivoSupportParam::BASE_STYLE_FULL;
-    float thickness = 0.5f;
-    float radius = 1.0f;
-    bool infoSeen = false;
-    const QString foundation = QStringLiteral("Foundation");
-    while (readToEndElement(foundation)) {
-        const QStringRef name = m_reader.name();
-        if (name == QLatin1String("Data")) {
-            points.append(parseFoundationData());
-        } else if (name == QLatin1String("Info")) {
-            const QXmlStreamAttributes attributes = m_reader.attributes();
-            style = intAttr(attributes, QStringLiteral("BaseType"));
-            if (style >= 5)
-                style = KivoSupportParam::BASE_STYLE_FULL;
-            thickness = floatAttr(attributes, QStringLiteral("BaseThickness"));
-            radius = floatAttr(attributes, QStringLiteral("BaseDiameter"));
-            if (!std::isfinite(thickness) || !std::isfinite(radius)) {
-                qCritical() << "Loading Error: a base with a size that is not a finite number";
-                fail();
-            }
-            infoSeen = true;
-        }
-    }
-    if (!infoSeen) {
-        for (const Record& record : qAsConst(records)) {
-            if (record->endPoint.z() == 0.0f)
-                points.append(record->endPoint);
-        }
-    }
-    if (points.isEmpty())
-        return;
-    Record base = makeRecord(KivoSupportTreeData::SUPPORT_DATA_BASE);
-    base->baseStyle = KivoSupportParam::BaseStyle(style);
-    base->startRadius = radius;
-    base->length = thickness;
-    base->basePoints = points;
-    records.append(base);
-}
-
-void KivoSceneImporter::linkSupports()
-{
-    // The Next links form a forest when they come from a writer; a file whose links run in a
-    // circle would make every walk down a column endless, so it is refused.
-    QMap<int, int> state; // 1 on the current path, 2 known to end
-    for (auto it = nextIndexByIndex.cbegin(); it != nextIndexByIndex.cend(); ++it) {
-        QVector<int> path;
-        int current = it.key();
-        while (supportByIndex.contains(current) && state.value(current) == 0) {
-            state[current] = 1;
-            path.append(current);
-            const auto next = nextIndexByIndex.constFind(current);
-            if (next == nextIndexByIndex.cend() || !supportByIndex.contains(next.value()))
-                break;
-            current = next.value();
-            if (state.value(current) == 1) {
-                qCritical() << "Loading Error: support columns linked in a circle at index" << current;
-                fail();
-            }
-        }
-        for (int done : qAsConst(path))
-            state[done] = 2;
-    }
-    for (auto it = nextIndexByIndex.cbegin(); it != nextIndexByIndex.cend(); ++it) {
-        const Record upper = supportByIndex.value(it.key());
-        const Record lower = supportByIndex.value(it.value());
-        // A connection holds no column below it; continuing a column into one would let the
-        // connection hold the column that holds it (a cycle of shared pointers never freed).
-        if (upper && lower && lower->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION) {
-            qCritical() << "Loading Error: support column" << it.key() << "continues into connection" << it.value();
-            fail();
-        }
-        if (upper && lower)
-            link(upper, lower);
-    }
-    for (auto it = connectionIndices.cbegin(); it != connectionIndices.cend(); ++it) {
-        const Record connection = supportByIndex.value(it.key());
-        const Record body = supportByIndex.value(it.value());
-        // A connection joins two columns. One that names itself or another connection would
-        // make the records hold each other (a cycle of shared pointers that is never freed).
-        if (connection && body && body->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION) {
-            qCritical() << "Loading Error: support connection" << it.key() << "joins connection" << it.value();
-            fail();
-        }
-        if (connection && body) {
-            connection->connectedSupports.append(body.data());
-            body->connections.append(connection);
-        }
-    }
-}
-
-void KivoSceneImporter::rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records)
-{
-    if (records.isEmpty())
-        return;
-    KivoCreateSupportStrategy strategy;
-    strategy.setCurrentModel(record.instance.data());
-    strategy.setTreeDataList(records);
-    QSharedPointer<KivoGeneralSupportFactory1> factory = QSharedPointer<KivoGeneralSupportFactory1>::create();
-    strategy.setTaskCanceled(isCancelled());
-    try {
-        strategy.GenerateSupportsFromTreeData(factory.data(), false);
-    } catch (KivoCreateSupports::WorkStatus) {
-        // The loader knows one cancel status for a whole read.
-        cancelled();
-    } catch (const std::exception& error) {
-        // Geometry the part builders cannot take (a base beyond the clipper's range, say) makes
-        // the project unreadable rather than ending the worker thread.
-        qCritical() << "Loading Error: supports cannot be rebuilt:" << error.what();
-        fail();
-    }
-    const spSupportInstanceList nodes = strategy.supportInstanceList();
-    if (nodes && !nodes->isEmpty()) {
-        record.supports = nodes;
-        record.supportContainer = strategy.supportContainer();
-    }
 }
 
 void KivoSceneImporter::parseSlice()

@@ -22,10 +22,9 @@
 #include "KivoModelLoader.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneReadResult.h"
+#include "KivoSceneSupportReader.h"
 
 #include <QList>
-#include <QMap>
-#include <QMultiMap>
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QString>
@@ -46,7 +45,7 @@ class KivoSupportTreeData;
 class KivoSceneImporter
 {
 public:
-    typedef QList<QSharedPointer<KivoSupportTreeData>> RecordList;
+    typedef KivoSceneSupportReader::RecordList RecordList;
 
     // Bounds of the XML document (the archive's entry): its length, and the longest run of bytes
     // without a "<" (one tag with its attributes, or one text). The writer's longest is a few
@@ -113,31 +112,6 @@ private:
     QVector3D parseScale() { return parseAttr3D(); }
     QVector3D parseAttr3D();
 
-    // Supports and base of one object.
-    bool parseSupports(RecordList& records);
-    void parseSupport(RecordList& records);
-    void parseBase(RecordList& records);
-    int parseHeadType() { return parseIntText(); }
-    int parseType() { return parseIntText(); }
-    int parseIndex() { return parseIntText(); }
-    int parseNextIndex() { return parseIntText(); }
-    int parseTitleAngle() { return parseIntText(); }
-    bool parseGrounded() { return parseIntText() != 0; }
-    std::pair<double, double> parseAttr2d();
-    std::array<double, 3> parseRadius();
-    std::array<QString, 3> parseAttachShape();
-    QVector<int> parseConnection();
-    QVector3D parseFoundationData() { return parseAttr3D(); }
-    QVector3D parseTopPoint() { return parseAttr3D(); }
-    QVector3D parseBottomPoint() { return parseAttr3D(); }
-    QVector3D parseTopNormal() { return parseAttr3D(); }
-    QVector3D parseBottomNormal() { return parseAttr3D(); }
-    double parseAngleFactor() { return parseAttr2d().first; }
-    double parseLength() { return parseAttr2d().first; }
-    double parsePenetration() { return parseAttr2d().first; }
-    int parseIntText();
-    void linkSupports();
-    void rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records);
     // The Supports element of Resource: supports of no model, numbered on their own.
     void parseDetachedSupports();
 
@@ -162,10 +136,8 @@ private:
     int m_selectedSegment = -1;
     bool m_newVersion = true;
 
-    QMap<int, QSharedPointer<KivoSupportTreeData>> supportByIndex;
-    QMap<int, int> nextIndexByIndex;
-    QMultiMap<int, int> connectionIndices;
-    int missingIndexCounter = 9999999;
+    // The support records of the object being read.
+    KivoSceneSupportReader m_supports;
 
     const std::atomic<bool>* m_cancelFlag = nullptr;
     static QString kivoFileFromAppVersion;

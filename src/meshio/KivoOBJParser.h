@@ -5,6 +5,7 @@
 // cut by a sweep in O(n log n) when it is a simple polygon, else as a fan from its last corner
 // when that fan covers it once, and left out otherwise. Afterwards fourteen extreme vertices vote on whether the surface faces
 // outward, and an inward mesh gets every triangle reversed.
+#include "KivoOBJFaceCutter.h"
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
 
@@ -30,7 +31,7 @@ public:
     // larger face is cut by KivoPolygonTriangulator's sweep instead; one that is no simple polygon
     // is cut as a fan from its last corner when the fan fits it, and any other is left out, logged
     // with its number, and counted in droppedFaces; the rest of the file still loads.
-    static constexpr std::size_t kMaxJaggedCorners = 4096;
+    static constexpr std::size_t kMaxJaggedCorners = KivoOBJFaceCutter::kMaxJaggedCorners;
     // The most corners of one face and the most bytes of one logical line (continued lines
     // together). Past either the file is refused before the line is held in memory, and a line is
     // read no further than its bound: a line of any length costs at most that much reading. A
@@ -101,12 +102,12 @@ public:
     // not simple and that no fan cuts.
     std::size_t droppedFaces() const { return std::size_t(m_lostFaces.total()); }
     // Faces of the last triangulation cut as a fan from their last corner without an ear search.
-    std::size_t fannedFaces() const { return m_fannedFaces; }
+    std::size_t fannedFaces() const { return m_cutter.fannedFaces(); }
     // Faces of the last triangulation cut by the sweep without an ear search.
-    std::size_t sweptFaces() const { return m_sweptFaces; }
+    std::size_t sweptFaces() const { return m_cutter.sweptFaces(); }
     // Corners the ear search of the last triangulation tested against a candidate ear: the work
     // that grows with the square of a jagged face's corners.
-    std::uint64_t insideTests() const { return m_insideTests; }
+    std::uint64_t insideTests() const { return m_cutter.insideTests(); }
 
 private:
     // One block's lines parsed apart from the others: what does not depend on the blocks before
@@ -144,21 +145,13 @@ private:
     // What trianglateMesh gives when every face is a triangle whose corners name vertices: the
     // corners themselves, taken over without a copy. False, with nothing changed, otherwise.
     bool takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices);
-    void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
-    // False, with nothing appended, for a face over kMaxJaggedCorners that no fan from its last
-    // corner cuts.
-    bool clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices, QVector<unsigned int>& out);
 
     const KivoReadControl& m_control;
     qint64 m_fileSize = 0;
     qint64 m_previousIndex = 0;
     bool m_hasPrevious = false;
-    int m_earFailures = 0;
     KivoLostFaces m_lostFaces;
-    std::size_t m_fannedFaces = 0;
-    std::size_t m_sweptFaces = 0;
-    std::vector<std::uint32_t> m_cut; // the sweep's triangles of one face, reused
-    std::uint64_t m_insideTests = 0;
+    KivoOBJFaceCutter m_cutter;
     std::size_t m_blockBytes = kBlockBytes;
     bool m_parsedInBlocks = false;
 };

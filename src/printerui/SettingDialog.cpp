@@ -1,20 +1,15 @@
 #include "SettingDialog.h"
 
-#include "EthnetModel.h"
-#include "FixedIPWidget.h"
 #include "KivoLogCategories.h"
-#include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterNetworkRows.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
 #include "KivoRemoteMonitorSwitch.h"
 #include "KivoShellAccess.h"
 #include "KivoWearPartHours.h"
-#include "SetPassWordDlg.h"
 #include "WIFIModel.h"
-#include "WIFIModelManager.h"
-#include "WifiItem.h"
 #include "WifiItemWidget.h"
 
 #include <QDebug>
@@ -25,30 +20,19 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPixmap>
-#include <QPointer>
 #include <QSlider>
-#include <QTextCodec>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-#include <cstring>
+#include <utility>
 
 namespace {
 
 int s_watchdogMs = 20000;
-int s_pollIntervalMs = 5000;
 // Shared by the popups of every printer; the popup that made it deletes it.
 QMovie* s_waitMovie = nullptr;
 const SettingDialog* s_waitMovieOwner = nullptr;
-
-// Local 8-bit text cut to the field, the rest of the field left zero.
-void putText(char* field, int size, const QString& text)
-{
-    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(qMin(bytes.size(), size)));
-}
 
 QLabel* textLabel(QWidget* parent, const char* name)
 {
@@ -92,6 +76,19 @@ SettingDialog::SettingDialog(KivoPrintProcessWid* page, QWidget* parent)
     if (style.open(QIODevice::ReadOnly | QIODevice::Text))
         setStyleSheet(QString::fromUtf8(style.readAll()));
     setupUi();
+    KivoPrinterNetworkRows::Host network;
+    network.page = m_pPage;
+    network.popup = this;
+    network.wifiText = m_pLabelSetWifi;
+    network.wifiIcon = m_pLabelSetwifiImg;
+    network.fixedIPText = m_pLabelFixedIP;
+    network.fixedIPIcon = m_pLabelFixedIPImage;
+    network.idle = [this] { return idle(); };
+    network.startWaiting = [this](QLabel* icon, QLabel* text, const QString& message) {
+        setLabelMovie(icon, text, message);
+    };
+    network.sendStatistics = [this](int code) { sendStatistics(code); };
+    m_network = std::make_unique<KivoPrinterNetworkRows>(std::move(network));
     initUI();
     initConn();
     setResetAccessoriesUI();
@@ -101,10 +98,7 @@ SettingDialog::~SettingDialog()
 {
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
-    delete m_pCurrentWifi;
-    delete m_pWifiTimer;
-    delete m_pEthTimer;
-    delete m_pWifiList;
+    m_network.reset();
     delete m_pArrow;
     if (s_waitMovieOwner == this) {
         delete s_waitMovie;
@@ -116,7 +110,7 @@ SettingDialog::~SettingDialog()
 void SettingDialog::setTimings(int watchdogMs, int pollIntervalMs)
 {
     s_watchdogMs = watchdogMs;
-    s_pollIntervalMs = pollIntervalMs;
+    KivoPrinterNetworkRows::setPollInterval(pollIntervalMs);
 }
 
 void SettingDialog::setupUi()
@@ -216,7 +210,6 @@ void SettingDialog::initUI()
     m_pArrow->raise();
     m_pArrow->show();
 
-    m_connectedWifi = false;
     m_needUpdate = false;
 
     KivoRemoteMonitorSwitch::Host host;
@@ -297,11 +290,6 @@ void SettingDialog::initConn()
 bool SettingDialog::idle() const
 {
     return m_pPage->getPrinterStatus() == 32;
-}
-
-bool SettingDialog::onUsb() const
-{
-    return m_pPage->getConnecttype() != 0;
 }
 
 bool SettingDialog::isWaiting(const QLabel* icon)
@@ -494,7 +482,107 @@ void SettingDialog::on_ResinPump_clicked()
 
 void SettingDialog::setCurrentWifi(WIFIModel* wifi)
 {
-    m_pCurrentWifi = wifi;
+    m_network->setCurrentWifi(wifi);
+}
+
+void SettingDialog::closeWifiListIfVisible()
+{
+    m_network->closeWifiListIfVisible();
+}
+
+void SettingDialog::setB_connectedWifi(bool connected)
+{
+    m_network->setConnectedWifi(connected);
+}
+
+bool SettingDialog::getB_connectedWifi() const
+{
+    return m_network->connectedWifi();
+}
+
+WIFIModel* SettingDialog::currentWifi() const
+{
+    return m_network->currentWifi();
+}
+
+WifiItemWidget* SettingDialog::wifiList() const
+{
+    return m_network->wifiList();
+}
+
+QTimer* SettingDialog::wifiPollTimer() const
+{
+    return m_network->wifiPollTimer();
+}
+
+QTimer* SettingDialog::ethernetPollTimer() const
+{
+    return m_network->ethernetPollTimer();
+}
+
+int SettingDialog::wifiPollCount() const
+{
+    return m_network->wifiPollCount();
+}
+
+int SettingDialog::ethernetPollCount() const
+{
+    return m_network->ethernetPollCount();
+}
+
+void SettingDialog::setWifiConnected(bool connected)
+{
+    m_network->setWifiConnected(connected);
+}
+
+void SettingDialog::setEthnetConnected(bool connected, QString ip)
+{
+    m_network->setEthnetConnected(connected, ip);
+}
+
+void SettingDialog::onShowwifiitem()
+{
+    m_network->onShowwifiitem();
+}
+
+bool SettingDialog::onSetFixedIP()
+{
+    return m_network->onSetFixedIP();
+}
+
+void SettingDialog::initWifiWidget()
+{
+    m_network->initWifiWidget();
+}
+
+void SettingDialog::setWifiWidgetItems()
+{
+    m_network->setWifiWidgetItems();
+}
+
+void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int dataSize)
+{
+    m_network->onHandleWifiCommand(commtype, data, dataSize);
+}
+
+void SettingDialog::onHandleEthnetCommand(ETHNET_COMMAND commtype, void* data, int dataSize)
+{
+    m_network->onHandleEthnetCommand(commtype, data, dataSize);
+}
+
+void SettingDialog::onCheckWIFIState()
+{
+    m_network->onCheckWIFIState();
+}
+
+void SettingDialog::onCheckEthnetState()
+{
+    m_network->onCheckEthnetState();
+}
+
+void SettingDialog::onSetPwd(WIFIModel* wifi, QString pwd)
+{
+    m_network->onSetPwd(wifi, pwd);
 }
 
 void SettingDialog::setLabelMovie(QLabel* icon, QLabel* text, const QString& message)
@@ -569,8 +657,7 @@ void SettingDialog::hideEvent(QHideEvent* event)
     if (m_pRemoteMonitor->lastRemoteMonitorState() != -1)
         m_pLabelRemoteMonitorSwitch->clear();
     m_pRemoteMonitor->forgetLastState();
-    delete m_pWifiList;
-    m_pWifiList = nullptr;
+    m_network->dropWifiList();
     QWidget::hideEvent(event);
 }
 
@@ -579,20 +666,10 @@ void SettingDialog::leaveEvent(QEvent* event)
     Q_UNUSED(event);
 }
 
-void SettingDialog::placeWifiList(bool raise)
-{
-    if (!m_pWifiList)
-        return;
-    const QPoint topLeft = frameGeometry().topLeft();
-    m_pWifiList->move(topLeft.x() - m_pWifiList->width() - 5, topLeft.y());
-    if (raise)
-        m_pWifiList->raise();
-}
-
 void SettingDialog::moveEvent(QMoveEvent* event)
 {
-    if (m_pWifiList && m_pWifiList->isVisible())
-        placeWifiList(true);
+    if (m_network->wifiList() && m_network->wifiList()->isVisible())
+        m_network->placeWifiList(true);
     const QPoint topLeft = frameGeometry().topLeft();
     m_pArrow->move(topLeft.x() + width() - 1, topLeft.y() + 8);
     m_pArrow->raise();
@@ -601,7 +678,7 @@ void SettingDialog::moveEvent(QMoveEvent* event)
 
 void SettingDialog::paintEvent(QPaintEvent* event)
 {
-    placeWifiList(false);
+    m_network->placeWifiList(false);
     QWidget::paintEvent(event);
 }
 
@@ -664,12 +741,6 @@ void SettingDialog::on_m_pBtnUpdate_clicked()
     // The row is never armed: the firmware updater belongs to the page.
 }
 
-void SettingDialog::closeWifiListIfVisible()
-{
-    if (m_pWifiList && m_pWifiList->isVisible())
-        m_pWifiList->close();
-}
-
 void SettingDialog::userLogout()
 {
     closeWifiListIfVisible();
@@ -689,316 +760,9 @@ void SettingDialog::onHandleUpdateCommand(UPDATE_COMMAND commtype, void* data, i
     Q_UNUSED(dataSize);
 }
 
-void SettingDialog::setWifiConnected(bool connected)
-{
-    if (idle()) {
-        m_pLabelSetWifi->setEnabled(true);
-        m_pLabelSetwifiImg->setEnabled(true);
-    }
-    if (!m_pCurrentWifi)
-        connected = false;
-    m_connectedWifi = connected;
-    if (connected) {
-        const QString ssid = m_pCurrentWifi->ssid();
-        m_pLabelSetWifi->setText(ssid);
-        m_pLabelSetWifi->setToolTip(kivoPlainTip(ssid));
-        m_pLabelSetwifiImg->setToolTip(kivoPlainTip(ssid));
-        m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/wifi__1.png")));
-    } else {
-        const QString text = QObject::tr("Wi-Fi Disconnected");
-        m_pLabelSetWifi->setText(text);
-        m_pLabelSetWifi->setToolTip(text);
-        m_pLabelSetwifiImg->setToolTip(text);
-        m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/nowifi.png")));
-    }
-}
-
-void SettingDialog::setEthnetConnected(bool connected, QString ip)
-{
-    if (idle()) {
-        m_pLabelFixedIP->setEnabled(true);
-        m_pLabelFixedIPImage->setEnabled(true);
-    }
-    if (connected) {
-        m_pLabelFixedIP->setText(tr("Ethernet Connected"));
-        m_pLabelFixedIP->setToolTip(kivoPlainTip(ip));
-        m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
-    } else {
-        const QString text = tr("Ethernet Disconnected");
-        m_pLabelFixedIP->setText(text);
-        m_pLabelFixedIP->setToolTip(text);
-        m_pLabelFixedIPImage->setToolTip(text);
-        m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet_not_conn.png")));
-    }
-}
-
-void SettingDialog::refuseOffUsb()
-{
-    KivoPrompts::instance()->warning(
-        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-        tr("The operation is not allowed in the current connection state.Please connect your "
-           "printer with a USB cable and try again."),
-        tr("OK"), this);
-}
-
 void SettingDialog::sendStatistics(int code)
 {
     KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(),
                                                          m_pPage->getDeviceSerialNumber(), code,
                                                          m_pPage->getPrinterConnectionStatus());
-}
-
-void SettingDialog::onShowwifiitem()
-{
-    if (!onUsb()) {
-        refuseOffUsb();
-        return;
-    }
-    delete m_pWifiList;
-    m_pWifiList = nullptr;
-    emit m_pPage->session()->sendWIFICommand(WIFI_SCAN, nullptr);
-}
-
-void SettingDialog::initWifiWidget()
-{
-    qCDebug(kivoPrinterUi) << "onShowwifiitem";
-    if (!m_pWifiList) {
-        m_pWifiList = new WifiItemWidget(this);
-        connect(m_pWifiList, &WifiItemWidget::sig_setPwd, this, &SettingDialog::onSetPwd);
-    } else if (m_pWifiList->isVisible()) {
-        m_pWifiList->close();
-        return;
-    }
-    const QPoint labelTop = m_pLabelSetWifi->mapToGlobal(QPoint(0, 0));
-    m_pWifiList->move(labelTop.x() - 6 - m_pWifiList->width(), labelTop.y() + 5);
-    m_pWifiList->show();
-    m_pWifiList->raise();
-}
-
-void SettingDialog::setWifiWidgetItems()
-{
-    if (!m_pWifiList)
-        return;
-    for (WIFIModel* model : WIFIModelManager::getInstance()->getV_wifiModel())
-        m_pWifiList->addWifiItem(new WifiItem(model, nullptr));
-}
-
-void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int dataSize)
-{
-    switch (commtype) {
-    case WIFI_SCAN: {
-        if (!isVisible())
-            return;
-        WIFIModelManager* manager = WIFIModelManager::getInstance();
-        manager->cleanWIFIInfo();
-        const int count = data ? dataSize / static_cast<int>(sizeof(wifi_data)) : 0;
-        for (int i = 0; i < count; ++i) {
-            wifi_data record;
-            std::memcpy(&record, static_cast<const char*>(data) + i * sizeof(wifi_data), sizeof(record));
-            auto* model = new WIFIModel();
-            WIFIModel::wifiStructTowifiModel(&record, model);
-            manager->addWIFIModel(model);
-        }
-        manager->onFinishScanWIFI();
-        if (manager->getV_wifiModel().isEmpty()) {
-            // A printer repeating its empty answer gets one warning at a time, not a stack of them.
-            if (m_noWifiWarningOpen) {
-                qCDebug(kivoPrinterUi) << "empty Wi-Fi scan answer: the warning is open already";
-                return;
-            }
-            m_noWifiWarningOpen = true;
-            QPointer<SettingDialog> self(this);
-            KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                                             tr("No Wi-Fi networks found. Please try again later."), tr("OK"));
-            if (self)
-                m_noWifiWarningOpen = false;
-            return;
-        }
-        initWifiWidget();
-        if (m_pWifiList && m_pWifiList->isVisible())
-            setWifiWidgetItems();
-        break;
-    }
-    case WIFI_QUERY_STATE: {
-        if (!data || dataSize <= 0) {
-            setWifiConnected(false);
-            return;
-        }
-        // A reply shorter than one record counts as zero-padded; nothing past its end is read.
-        wifi_data record;
-        std::memset(&record, 0, sizeof(record));
-        std::memcpy(&record, data, static_cast<size_t>(qMin<int>(dataSize, sizeof(record))));
-        if (!m_pCurrentWifi)
-            m_pCurrentWifi = new WIFIModel();
-        WIFIModel::wifiStructTowifiModel(&record, m_pCurrentWifi);
-        qCDebug(kivoPrinterUi) << m_pCurrentWifi->ipAddr();
-        if (m_pCurrentWifi->isConnected()) {
-            setWifiConnected(true);
-        } else if (m_pWifiTimer && m_pWifiTimer->isActive()) {
-            const QString text = tr("Connecting...");
-            m_pLabelSetWifi->setText(text);
-            m_pLabelSetWifi->setToolTip(text);
-            setLabelMovie(m_pLabelSetwifiImg, nullptr, QString());
-        } else {
-            setWifiConnected(false);
-        }
-        break;
-    }
-    case WIFI_JOIN:
-        if (data) {
-            startWifiPoll();
-        } else {
-            m_connectedWifi = false;
-            const QString text = QObject::tr("Wi-Fi Disconnected");
-            m_pLabelSetWifi->setText(text);
-            m_pLabelSetWifi->setToolTip(text);
-            m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/nowifi.png")));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void SettingDialog::startWifiPoll()
-{
-    if (!m_pWifiTimer) {
-        m_pWifiTimer = new QTimer();
-        connect(m_pWifiTimer, &QTimer::timeout, this, &SettingDialog::onCheckWIFIState);
-    }
-    m_pWifiTimer->start(s_pollIntervalMs);
-}
-
-void SettingDialog::onCheckWIFIState()
-{
-    if (m_wifiPollCount == 4) {
-        m_wifiPollCount = 0;
-        setWifiConnected(m_pCurrentWifi && m_pCurrentWifi->isConnected());
-        m_pWifiTimer->stop();
-        return;
-    }
-    emit m_pPage->session()->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
-    ++m_wifiPollCount;
-}
-
-void SettingDialog::onSetPwd(WIFIModel* wifi, QString pwd)
-{
-    Q_UNUSED(pwd);
-    closeWifiListIfVisible();
-    if (!wifi)
-        return;
-    // The list's models go with the next scan: keep what the join needs.
-    const QString bssid = wifi->bssid();
-    const QString ssid = wifi->ssid();
-    const bool manualAllowed = !KivoPrintProcessWid::lowerLevelThan3_16(m_pPage->getPrinterVersion());
-    QPointer<SetPassWordDlg> dialog = new SetPassWordDlg(ssid, this, KivoShellAccess::dialogParent(), manualAllowed);
-    const int result = dialog->exec();
-    if (!dialog)
-        return;
-    if (result != 3) {
-        delete dialog;
-        return;
-    }
-    auto* record = static_cast<wifi_data*>(std::calloc(1, sizeof(wifi_data)));
-    putText(record->bssid, sizeof(record->bssid), bssid);
-    putText(record->ssid, sizeof(record->ssid), ssid);
-    putText(record->password, sizeof(record->password), dialog->getPWD());
-    putText(record->ipAddr, sizeof(record->ipAddr), dialog->getIPAdress());
-    putText(record->net_wask, sizeof(record->net_wask), dialog->getMask());
-    putText(record->netGate, sizeof(record->netGate), dialog->getGate());
-    putText(record->dns0, sizeof(record->dns0), dialog->getDNS());
-    putText(record->dns1, sizeof(record->dns1), dialog->getDNS1());
-    const bool autoIP = dialog->isAutoIP();
-    delete dialog;
-
-    const QString text = tr("Connecting...");
-    m_pLabelSetWifi->setText(text);
-    m_pLabelSetWifi->setToolTip(text);
-    setLabelMovie(m_pLabelSetwifiImg, nullptr, QString());
-    emit m_pPage->session()->sendWIFICommand(WIFI_JOIN, record);
-    sendStatistics(autoIP ? KivoStore::HttpOper::eStatisticsWifiAutoIP : KivoStore::HttpOper::eStatisticsWifiFixedIP);
-}
-
-bool SettingDialog::onSetFixedIP()
-{
-    closeWifiListIfVisible();
-    if (!onUsb()) {
-        refuseOffUsb();
-        return false;
-    }
-    QPointer<FixedIPWidget> dialog = new FixedIPWidget(m_pPage, tr("Configure Ethernet Connections"), this, KivoShellAccess::dialogParent());
-    const int result = dialog->exec();
-    if (!dialog)
-        return false;
-    if (result != 3) {
-        delete dialog;
-        return false;
-    }
-    EthnetModel port;
-    port.setIpAddress(dialog->getIpAdress());
-    port.setNetMask(dialog->getMask());
-    port.setNetGate(dialog->getGate());
-    port.setDnsServer0(dialog->getDNS0());
-    port.setDnsServer1(dialog->getDNS1());
-    const bool autoIP = dialog->isAutoIP();
-    delete dialog;
-    auto* record = static_cast<eth_data*>(std::calloc(1, sizeof(eth_data)));
-    EthnetModel::EthnetModelToEthnetStruct(&port, record);
-    emit m_pPage->session()->sendEthnetCommand(ETHNET_SET, record, static_cast<int>(sizeof(eth_data)));
-    m_pLabelFixedIP->setEnabled(false);
-    m_pLabelFixedIP->setText(tr("Connecting..."));
-    setLabelMovie(m_pLabelFixedIPImage, nullptr, QString());
-    sendStatistics(autoIP ? KivoStore::HttpOper::eStatisticsEthernetAutoIP
-                          : KivoStore::HttpOper::eStatisticsEthernetFixedIP);
-    return true;
-}
-
-void SettingDialog::onHandleEthnetCommand(ETHNET_COMMAND commtype, void* data, int dataSize)
-{
-    if (commtype == ETHNET_QUERY) {
-        eth_data record;
-        std::memset(&record, 0, sizeof(record));
-        if (data && dataSize > 0)
-            std::memcpy(&record, data, static_cast<size_t>(qMin<int>(dataSize, sizeof(record))));
-        EthnetModel port;
-        EthnetModel::EthnetStructToEthnetModel(&record, &port);
-        if (port.getIsConn()) {
-            if (m_pEthTimer && m_pEthTimer->isActive()) {
-                m_pEthTimer->stop();
-                delete m_pEthTimer;
-                m_pEthTimer = nullptr;
-            }
-            setEthnetConnected(true, port.getIpAddress());
-        } else if (!isWaiting(m_pLabelFixedIPImage)) {
-            setEthnetConnected(false, QString());
-        }
-    } else if (commtype == ETHNET_SET) {
-        startEthernetPoll();
-    }
-}
-
-void SettingDialog::startEthernetPoll()
-{
-    if (!m_pEthTimer) {
-        m_pEthTimer = new QTimer();
-        connect(m_pEthTimer, &QTimer::timeout, this, &SettingDialog::onCheckEthnetState);
-    }
-    m_pEthTimer->start(s_pollIntervalMs);
-}
-
-void SettingDialog::onCheckEthnetState()
-{
-    if (m_ethernetPollCount != 4) {
-        emit m_pPage->session()->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
-        ++m_ethernetPollCount;
-        return;
-    }
-    m_ethernetPollCount = 0;
-    if (isWaiting(m_pLabelFixedIPImage)) {
-        setEthnetConnected(false, QString());
-        m_pEthTimer->stop();
-        // Deferred: this runs inside the timer's own signal.
-        m_pEthTimer->deleteLater();
-        m_pEthTimer = nullptr;
-    }
 }

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class EthnetModel;
+class KivoPrinterNetworkRows;
 class KivoPrintProcessWid;
 class KivoRemoteMonitorSwitch;
 class QFrame;
@@ -23,9 +26,8 @@ class WifiItemWidget;
 // It never touches the printer link: it emits the page's command signals and follows the page's
 // re-emitted replies. GUI thread only.
 //
-// Changing the printer's network is allowed only while the printer is on USB. A join or an
-// address setting that the printer accepts is followed by state polls, one every poll interval;
-// the fifth tick settles the row. Each popup counts its own polls.
+// The network rows are a KivoPrinterNetworkRows of the popup's own: the popup forwards their
+// presses, the page's replies and the members tests use to them.
 class SettingDialog : public QWidget, public KivoStore::User::UserDelegate, public KivoStore::HttpOper::HttpDelegate
 {
     Q_OBJECT
@@ -48,8 +50,8 @@ public:
     void setB_needUpdate(bool armed) { m_needUpdate = armed; }
     bool getB_needUpdate() const { return m_needUpdate; }
     bool isUpdating() const { return false; }
-    void setB_connectedWifi(bool connected) { m_connectedWifi = connected; }
-    bool getB_connectedWifi() const { return m_connectedWifi; }
+    void setB_connectedWifi(bool connected);
+    bool getB_connectedWifi() const;
     bool getB_remoteMonitored() const;
     void setB_remoteMonitored(bool on);
     bool onSwitchRemoteMonitor();
@@ -63,7 +65,7 @@ public:
     void on_WaterPump_clicked();
     void on_ResinPump_clicked();
     void setCurrentWifi(WIFIModel* wifi);
-    WIFIModel* currentWifi() const { return m_pCurrentWifi; }
+    WIFIModel* currentWifi() const;
 
     // Row display.
     void setWifiConnected(bool connected);
@@ -80,11 +82,11 @@ public:
     QLabel* fixedIPLabel() const { return m_pLabelFixedIP; }
     QLabel* fixedIPIcon() const { return m_pLabelFixedIPImage; }
     QLabel* arrowLabel() const { return m_pArrow; }
-    WifiItemWidget* wifiList() const { return m_pWifiList; }
-    QTimer* wifiPollTimer() const { return m_pWifiTimer; }
-    QTimer* ethernetPollTimer() const { return m_pEthTimer; }
-    int wifiPollCount() const { return m_wifiPollCount; }
-    int ethernetPollCount() const { return m_ethernetPollCount; }
+    WifiItemWidget* wifiList() const;
+    QTimer* wifiPollTimer() const;
+    QTimer* ethernetPollTimer() const;
+    int wifiPollCount() const;
+    int ethernetPollCount() const;
     // Whether the icon shows the wait animation (a pending operation).
     static bool isWaiting(const QLabel* icon);
 
@@ -116,33 +118,21 @@ private:
     void on_m_pBtnUpdate_clicked();
     void setLabelMovie(QLabel* icon, QLabel* text, const QString& message);
     void closeWifiListIfVisible();
-    void placeWifiList(bool raise);
     bool idle() const;
-    bool onUsb() const;
-    void refuseOffUsb();
     void sendStatistics(int code);
     void retime(int part);
     // Asks whether the wear part was replaced; true for "Yes".
     bool confirmRetime(int part);
     void tellRemoteMonitor(KivoRemoteMonitorSwitch::Notice notice, const QString& reason);
     bool confirmRemoteMonitorRegistration();
-    void startWifiPoll();
-    void startEthernetPoll();
 
     KivoPrintProcessWid* m_pPage;
     QLabel* m_pArrow = nullptr;
-    WIFIModel* m_pCurrentWifi = nullptr;
-    bool m_connectedWifi = false;
     bool m_needUpdate = false;
-    // The "nothing found" warning is open: a repeated empty scan answer opens no second one.
-    bool m_noWifiWarningOpen = false;
     KivoRemoteMonitorSwitch* m_pRemoteMonitor = nullptr;
     QString m_downloadAddress;
-    QTimer* m_pWifiTimer = nullptr;
-    QTimer* m_pEthTimer = nullptr;
-    WifiItemWidget* m_pWifiList = nullptr;
-    int m_wifiPollCount = 0;
-    int m_ethernetPollCount = 0;
+    // The Wi-Fi and fixed-IP rows; made right after the form, gone first.
+    std::unique_ptr<KivoPrinterNetworkRows> m_network;
 
     // Form.
     QLabel* m_pLabelSetWifi = nullptr;
