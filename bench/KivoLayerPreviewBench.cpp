@@ -7,12 +7,13 @@
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
 // opens it on jobs the slicer made from placed models at the printer's resolution (a scanned
-// bunny and a sphere of 1.1 million triangles as packages, 400 prisms as a contour file; the 3D
-// page draws the models beside every layer), stepping layer by layer over the same 200 layers
-// upward and downward, by setting the slider's value and by its arrow keys, on its 3D and its 2D
-// page until each layer is painted, on the 3D page until a frame drawn after it is on screen
-// (BM_PreviewStep: mean, median and 95th percentile per step, by arrow, page key or the slider's
-// value set, from the first layer's frame on, the model triangles a step sent, the part of a step
+// bunny, the same cut to 1.1 million triangles and a sphere of that many as packages, 400 prisms
+// as a contour file; the 3D page draws the models beside every layer), stepping layer by layer
+// over the same 200 layers upward and downward, by setting the slider's value and by its arrow
+// keys, on its 3D and its 2D page until each layer is painted, on the 3D page until a frame drawn
+// after it is on screen (BM_PreviewStep: mean, median and 95th percentile per step, by arrow,
+// page key, the slider's value set or its handle dragged, a pixel or an uneven number of pixels
+// a move, from the first layer's frame on, the model triangles a step sent, the part of a step
 // spent painting the page, how often a step drew the models, the growth of resident memory over
 // the steps, the growth per step over the second half of them (a page that keeps something per
 // step shows there; a bounded cache filled in the first steps does not) and the process's peak;
@@ -250,11 +251,12 @@ void BM_PackageLastLayer(benchmark::State& state)
 
 // The preview on jobs the slicer made, opened as the work area's slice panel opens it: the
 // models placed through the work pipeline, sliced at 0.05 mm, the dialog given the job, the
-// printer model, the models, the supports (none here) and the layer records, then shown. Three
+// printer model, the models, the supports (none here) and the layer records, then shown. Four
 // kinds: the scanned bunny of glmark2-data (69,666 triangles) 60 mm tall on MORVO C, a package of
 // 3840 x 2400 masks (the scan is closed: loading it repairs nothing); 400 sixteen-sided prisms on
-// MORVO, a tagged contour file at 2560 x 1600; and a sphere of 1.1 million triangles, 30 mm
-// across, as a MORVO C package: the 3D page draws a model that large beside every layer.
+// MORVO, a tagged contour file at 2560 x 1600; a sphere of 1.1 million triangles, 30 mm
+// across, as a MORVO C package: the 3D page draws a model that large beside every layer; and the
+// same scan cut to 1.1 million triangles, 60 mm tall, as a MORVO C package of 1,200 layers.
 struct PreviewJob
 {
     KivoBench::PipelineScene scene;
@@ -292,9 +294,19 @@ KivoTest::Meshes::IndexedMesh prisms()
 
 // Made once per kind (0 the scan's package, 1 the contour file, 2 the large sphere's package):
 // slicing takes seconds.
+// The scanned bunny as placed, each triangle cut into sixteen on its own plane: a dense scan of
+// 1.1 million triangles with the scan's own shape and section changes.
+KivoTest::Meshes::IndexedMesh denseScan()
+{
+    KivoBench::PipelineScene scan;
+    if (!scan.load(QStringLiteral("/usr/share/glmark2/models/bunny.obj")))
+        return {};
+    return KivoTest::Meshes::subdivided(scan.placedModels(), 2);
+}
+
 PreviewJob& previewJob(int kind)
 {
-    static std::unique_ptr<PreviewJob> jobs[3];
+    static std::unique_ptr<PreviewJob> jobs[4];
     static QTemporaryDir scratch;
     if (jobs[kind])
         return *jobs[kind];
@@ -302,11 +314,12 @@ PreviewJob& previewJob(int kind)
     PreviewJob& job = *jobs[kind];
     const bool loaded = kind == 0 ? job.scene.load(QStringLiteral("/usr/share/glmark2/models/bunny.obj"))
         : kind == 1               ? job.scene.load(prisms(), scratch.filePath(QStringLiteral("prisms.stl")))
-                                  : job.scene.load(KivoTest::Meshes::sphere(kLargeTriangles, 15.0f),
-                                                   scratch.filePath(QStringLiteral("sphere.stl")));
+        : kind == 2               ? job.scene.load(KivoTest::Meshes::sphere(kLargeTriangles, 15.0f),
+                                                   scratch.filePath(QStringLiteral("sphere.stl")))
+                                  : job.scene.load(denseScan(), scratch.filePath(QStringLiteral("densescan.stl")));
     if (!loaded)
         return job;
-    if (kind == 0) {
+    if (kind == 0 || kind == 3) {
         // 60 mm tall: 1,200 layers of 0.05 mm.
         KivoModelInstance* bunny = job.scene.registry().getAllInstances().first();
         bunny->setScale(bunny->getScale() * (60.0f / job.scene.top()));
@@ -328,7 +341,8 @@ PreviewJob& previewJob(int kind)
     worker.setJobKeyFile(KivoJobPackageOutput::configuredKeyFile());
     worker.nameChanged(kind == 0       ? QStringLiteral("previewscan")
                            : kind == 1 ? QStringLiteral("previewprisms")
-                                       : QStringLiteral("previewsphere"));
+                           : kind == 2 ? QStringLiteral("previewsphere")
+                                       : QStringLiteral("previewdensescan"));
     // The work view would save the package's picture; any picture does here.
     QObject::connect(&worker, &KivoSliceWoker::savePreviewImage, [](const QString& path) {
         QImage picture(64, 40, QImage::Format_RGB32);
@@ -355,11 +369,12 @@ double percentile(std::vector<double> values, double p)
 
 // One step = the slider moved one layer up or down until that layer is on the page and the page
 // has painted it. range(0): 0 the scan's package, 1 the prisms' contour file, 2 the large
-// sphere's package; range(1): 1 the 3D page (where the dialog opens), 0 the 2D page; range(2): 0
-// upward, 1 downward; range(3): 0 the slider's value set, 1 the Up or Down arrow key pressed on
-// the slider, as a user steps, 2 PageUp or PageDown pressed on it (a page of layers a step), 3 its
-// handle dragged with the mouse a pixel at a time, each move that changes the layer a step (a
-// pixel may span more than one).
+// sphere's package, 3 the dense scan's package; range(1): 1 the 3D page (where the dialog opens),
+// 0 the 2D page; range(2): 0 upward, 1 downward; range(3): 0 the slider's value set, 1 the Up or
+// Down arrow key pressed on the slider, as a user steps, 2 PageUp or PageDown pressed on it (a
+// page of layers a step), 3 its handle dragged with the mouse a pixel at a time, each move that
+// changes the layer a step (a pixel may span more than one), 4 its handle dragged by one to six
+// pixels a move in a fixed uneven order, as a hand drags it (steps of uneven size).
 // Upward stepping starts at the first layer above a fifth of the job, where the model's section
 // is large; downward stepping walks the same layers from the top of that stretch, so the two
 // directions show the same sections in opposite orders.
@@ -369,7 +384,8 @@ void BM_PreviewStep(benchmark::State& state)
     const bool down = state.range(2) == 1;
     const bool pages = state.range(3) == 2;
     const bool keys = state.range(3) == 1 || pages;
-    const bool drag = state.range(3) == 3;
+    const bool uneven = state.range(3) == 4;
+    const bool drag = state.range(3) == 3 || uneven;
     PreviewJob& job = previewJob(kind);
     if (!job.ok) {
         state.SkipWithError("the job could not be made");
@@ -413,9 +429,10 @@ void BM_PreviewStep(benchmark::State& state)
     const int keyStep = pages ? view.slider()->pageStep() : 1;
     if (down && pages)
         n = std::min(layers, layers / 5 + 1 + keyStep * int(state.max_iterations));
-    // A pixel of the handle's travel may span two layers: room for twice the steps.
+    // A pixel of the handle's travel may span two layers: room for twice the steps, and for an
+    // uneven drag's six pixels at most a move.
     if (down && drag)
-        n = std::min(layers, layers / 5 + 1 + 2 * int(state.max_iterations));
+        n = std::min(layers, layers / 5 + 1 + (uneven ? 12 : 2) * int(state.max_iterations));
     if (keys
         && (down ? n - keyStep * int(state.max_iterations) < 1 : n + keyStep * int(state.max_iterations) > layers)) {
         state.SkipWithError("the keys would stop at the slider's end");
@@ -450,6 +467,11 @@ void BM_PreviewStep(benchmark::State& state)
     const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
     const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     std::vector<double> steps;
+    int mostLayers = 0;
+    int fewestLayers = layers;
+    // The pixels each move of an uneven drag takes, in turn: a hand's pace changing all the time.
+    static const int kUnevenPixels[] = {1, 4, 2, 6, 3, 5, 1, 2, 6, 4, 3, 1, 5, 2};
+    size_t move = 0;
     double painting = 0.0;
     QElapsedTimer timer;
     // Memory at half way: what grows after it grows with the steps, not with the cache filling.
@@ -468,7 +490,9 @@ void BM_PreviewStep(benchmark::State& state)
             const int towardsMore = slider->orientation() == Qt::Vertical ? -1 : 1;
             const QPoint pixel = slider->orientation() == Qt::Vertical ? QPoint(0, 1) : QPoint(1, 0);
             for (int moved = 0; slider->value() == from && moved < 50; ++moved) {
-                mouse += (down ? -towardsMore : towardsMore) * pixel;
+                const int pixels =
+                    uneven && moved == 0 ? kUnevenPixels[move++ % (sizeof(kUnevenPixels) / sizeof(int))] : 1;
+                mouse += (down ? -towardsMore : towardsMore) * pixels * pixel;
                 // A move with the button held, as the window system delivers it (QTest's moves
                 // carry no button).
                 QMouseEvent move(QEvent::MouseMove, mouse, slider->mapToGlobal(mouse), Qt::NoButton, Qt::LeftButton,
@@ -479,6 +503,8 @@ void BM_PreviewStep(benchmark::State& state)
                 state.SkipWithError("dragging the handle did not move the slider");
                 return;
             }
+            mostLayers = std::max(mostLayers, std::abs(slider->value() - from));
+            fewestLayers = std::min(fewestLayers, std::abs(slider->value() - from));
             n = slider->value();
         } else {
             n = down ? (n > 1 ? n - 1 : layers) : n % layers + 1;
@@ -500,6 +526,10 @@ void BM_PreviewStep(benchmark::State& state)
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, mouse);
     // Layers a step moved: a page key's ten, a drag's pixel one or more.
     state.counters["layers_per_step"] = std::abs(n - firstLayer) / double(steps.size());
+    if (drag) {
+        state.counters["fewest_layers_a_step"] = fewestLayers;
+        state.counters["most_layers_a_step"] = mostLayers;
+    }
     state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
     state.counters["p50_ms"] = percentile(steps, 0.5);
     state.counters["p95_ms"] = percentile(steps, 0.95);
@@ -522,16 +552,18 @@ void BM_PreviewStep(benchmark::State& state)
     if (page3D && kind != 1)
         state.counters["slab_px"] = view.slice3DViewer()->sliceLayer()->getImage().width();
     static const char* const kinds[] = {"scan package 3840x2400", "400 prisms contours 2560x1600",
-                                        "1.1M-triangle sphere package 3840x2400"};
+                                        "1.1M-triangle sphere package 3840x2400",
+                                        "1.1M-triangle scan package 3840x2400"};
     state.SetLabel(QStringLiteral("%1, %2 layers, %3 page, %4 by %5")
                        .arg(kinds[kind])
                        .arg(layers)
                        .arg(page3D ? "3D" : "2D")
                        .arg(down ? "down" : "up")
-                       .arg(pages      ? "page key"
-                                : keys ? "arrow key"
-                                : drag ? "mouse drag"
-                                       : "setValue")
+                       .arg(pages        ? "page key"
+                                : keys   ? "arrow key"
+                                : uneven ? "uneven mouse drag"
+                                : drag   ? "mouse drag"
+                                         : "setValue")
                        .toStdString());
 }
 
@@ -565,6 +597,23 @@ BENCHMARK(BM_PreviewStep)
 // PageUp and PageDown on the large sphere's 3D page: ten layers a step, as many steps as its
 // layers above a fifth of the job hold.
 BENCHMARK(BM_PreviewStep)->Args({2, 1, 0, 2})->Args({2, 1, 1, 2})->Unit(benchmark::kMillisecond)->Iterations(40);
+// The dense scan's 3D page, 1,200 layers, by every kind of step both ways: the arrows, a
+// pixel's drag (one to three layers a move), PageUp and PageDown, and a drag whose moves take
+// one to six pixels (two to twelve layers).
+BENCHMARK(BM_PreviewStep)
+    ->Args({3, 1, 0, 1})
+    ->Args({3, 1, 1, 1})
+    ->Args({3, 1, 0, 3})
+    ->Args({3, 1, 1, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_PreviewStep)
+    ->Args({3, 1, 0, 2})
+    ->Args({3, 1, 1, 2})
+    ->Args({3, 1, 0, 4})
+    ->Args({3, 1, 1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(80);
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,13 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <QHash>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
+
+#include <mutex>
 
 namespace {
 
@@ -37,10 +42,54 @@ int channelsOf(int colorType)
 
 } // namespace
 
+// Where each entry's directory record lies, by the entry's name (the first of equal names, as a
+// lookup by name finds), noted once for the package.
+struct KivoPackageLayerReader::Directory
+{
+    std::mutex mutex;
+    bool noted = false;
+    QHash<QString, unz64_file_pos> records;
+
+    // Makes the entry named `name` the archive's current one; false when there is none.
+    bool select(QuaZip& zip, const QString& name)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!noted) {
+                noted = true;
+                for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+                    unz64_file_pos record;
+                    if (unzGetFilePos64(zip.getUnzFile(), &record) == UNZ_OK) {
+                        const QString entry = zip.getCurrentFileName();
+                        if (!records.contains(entry))
+                            records.insert(entry, record);
+                    }
+                }
+            }
+            const auto found = records.constFind(name);
+            // QuaZip opens only a current file it chose itself: the first entry is chosen, then
+            // the handle moved to the record noted.
+            if (found != records.constEnd() && zip.goToFirstFile()) {
+                unz64_file_pos record = *found;
+                if (unzGoToFilePos64(zip.getUnzFile(), &record) == UNZ_OK && zip.getCurrentFileName() == name)
+                    return true;
+            }
+        }
+        return zip.setCurrentFile(name, QuaZip::csSensitive);
+    }
+};
+
 KivoPackageLayerReader::KivoPackageLayerReader(const QString& packagePath, const QSize& screen)
     : m_package(packagePath)
     , m_screen(screen)
+    , m_directory(std::make_shared<Directory>())
 {
+}
+
+void KivoPackageLayerReader::setPackagePath(const QString& packagePath)
+{
+    m_package = packagePath;
+    m_directory = std::make_shared<Directory>();
 }
 
 bool KivoPackageLayerReader::pngHeader(const QByteArray& head, QSize* size, qint64* byteCap)
@@ -81,7 +130,7 @@ KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* 
     QuaZip zip(m_package);
     if (!zip.open(QuaZip::mdUnzip))
         return NoPackage;
-    if (!zip.setCurrentFile(QString::number(n) + QStringLiteral(".png"), QuaZip::csSensitive))
+    if (!m_directory->select(zip, QString::number(n) + QStringLiteral(".png")))
         return Shown; // no such layer: an empty image
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))

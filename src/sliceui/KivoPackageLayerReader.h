@@ -12,11 +12,17 @@
 // A mask as the slicer writes it (8-bit grey) is decoded by KivoMaskPngDecoder in one inflate
 // call; any other PNG, and any mask that road does not take whole, by Qt's PNG reader.
 //
-// No state is shared between calls: each read opens the archive on its own, so separate readers
-// (or one reader from one thread at a time) may run on any thread. QImage only.
+// Each read opens the archive on its own. Finding an entry by its name walks the archive's
+// directory up to it, converting every name on the way: most of a read at layer 1,000 of a
+// package. So the first read of a reader notes where every entry's record lies, and later reads
+// (of the reader and of its copies, which share that list) go straight to it; a record found
+// there under another name (the package replaced since) is looked up by name as before. Readers
+// and their copies may run on any thread at once. QImage only.
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 class KivoPackageLayerReader
 {
@@ -33,7 +39,7 @@ public:
 
     explicit KivoPackageLayerReader(const QString& packagePath = QString(), const QSize& screen = QSize());
 
-    void setPackagePath(const QString& packagePath) { m_package = packagePath; }
+    void setPackagePath(const QString& packagePath);
     QString packagePath() const { return m_package; }
     // The printer's screen in pixels; an image larger than it is refused before decoding.
     void setScreenSize(const QSize& screen) { m_screen = screen; }
@@ -51,6 +57,8 @@ public:
 private:
     bool fitsScreen(const QSize& size) const;
 
+    struct Directory;
     QString m_package;
     QSize m_screen;
+    std::shared_ptr<Directory> m_directory;
 };

@@ -72,6 +72,8 @@ constexpr float kCoarseSteps = 4.0f;
 // all the same: a climb that waits falls behind the steps, and they then start from lower rungs
 // with longer bands. A climb without an index is priced at a quarter of this a spacing.
 constexpr double kStepTriangles = 80000.0;
+// A band from the nearest rung longer than this many steps' triangles is climbed instead.
+constexpr double kFarBandSteps = 2.0;
 // How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
 constexpr float kKeptSlackPixels = 0.5f;
 
@@ -894,28 +896,63 @@ void KivoSlice3DViewer::climbUp(Climb& climb, double budget, const std::vector<f
     m_clipGroup->setClipPlane(cut);
 }
 
+void KivoSlice3DViewer::adoptLadderView(const QMatrix4x4& view)
+{
+    if (m_ladderView == view && m_ladderGeneration == m_sceneGeneration)
+        return;
+    for (Rung& rung : m_rungs)
+        rung.valid = false;
+    m_nearClimb.stops.clear();
+    m_farClimb.stops.clear();
+    m_ladderView = view;
+    m_ladderGeneration = m_sceneGeneration;
+}
+
+void KivoSlice3DViewer::leaveRung(const QMatrix4x4& view, float height)
+{
+    if (m_rungs.empty())
+        return;
+    adoptLadderView(view);
+    const int below = highestRungAtOrBelow(height);
+    if (below >= 0) {
+        const long long between = m_drawsByHeight ? m_bands->trianglesIn(m_rungs[size_t(below)].height, height) : -1;
+        if (between >= 0 && between < kStepTriangles / 4)
+            return;
+        if (between < 0)
+            return; // without an index the cost of a band is not known: the ladder serves as it is
+    }
+    // A free rung, else the lowest: the one a step down from here is least likely to start from.
+    Rung* into = nullptr;
+    for (Rung& rung : m_rungs) {
+        if (!rung.valid) {
+            into = &rung;
+            break;
+        }
+        if (!into || rung.height < into->height)
+            into = &rung;
+    }
+    copyScene(into->buffer.get(), m_keptScene.get());
+    into->height = height;
+    into->valid = true;
+}
+
 bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float step)
 {
     if (m_rungs.empty())
         return false;
-    if (m_ladderView != view || m_ladderGeneration != m_sceneGeneration) {
-        for (Rung& rung : m_rungs)
-            rung.valid = false;
-        m_nearClimb.stops.clear();
-        m_farClimb.stops.clear();
-        m_ladderView = view;
-        m_ladderGeneration = m_sceneGeneration;
-    }
+    adoptLadderView(view);
     // The grid counts down from the cut the steps started at, a point a step (or a power of two
-    // steps, so that its levels reach the plate), so that the steps land on its points; a run of
-    // steps of another size starts another.
+    // steps, so that its levels reach the plate), so that steps of one size land on its points.
+    // Steps of other sizes, as a hand drags the slider, keep the grid and every rung: a rung is
+    // the scene cut at its height whichever grid named it, a cut between points draws the band
+    // from the rung below it, and the rungs ahead are those of cuts the step's size apart.
+    // Starting over at each new size drew the scene in full at nearly every step of a drag.
+    // Only a cut above the grid's top starts it again there, its rungs still serving.
+    const float slack = kKeptSlackPixels * mmPerPixel();
     const float spacing = step * std::exp2(std::ceil(std::log2(std::max(1.0f, height / (step * kGridPoints)))));
-    if (std::abs(step - m_ladderStep) > 0.01f * step || m_ladderSpacing <= 0.0f) {
-        for (Rung& rung : m_rungs)
-            rung.valid = false;
+    if (m_ladderSpacing <= 0.0f || height > m_ladderTop + slack) {
         m_nearClimb.stops.clear();
         m_farClimb.stops.clear();
-        m_ladderStep = step;
         m_ladderTop = height + step;
         m_ladderSpacing = spacing;
     }
@@ -926,14 +963,26 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     const std::vector<float> farther = farRungs(height, step);
     std::vector<float> keep = nearby;
     keep.insert(keep.end(), farther.begin(), farther.end());
-    const float slack = kKeptSlackPixels * mmPerPixel();
     int floor = highestRungAtOrBelow(height + slack);
-    if (floor < 0) {
-        // Nothing below the cut yet: the whole climb now, from the plate, drawn in full once.
+    // A band from the nearest rung below that would send more than a few steps' triangles (a rung
+    // the steps up left far down, a jump): it is drawn as the climb to the next cuts' rungs
+    // instead, which costs about as much and leaves the next steps their rungs.
+    const long long fromFloor =
+        floor >= 0 && m_drawsByHeight ? m_bands->trianglesIn(m_rungs[size_t(floor)].height, height) : 0;
+    if (floor < 0 || fromFloor > kFarBandSteps * kStepTriangles) {
+        // Nothing below the cut yet: the whole climb now, from the plate, drawn in full once. A
+        // rung far below climbs from itself, to the rungs above it only.
+        std::vector<float> wanted = nearby;
+        if (floor >= 0) {
+            const float from = m_rungs[size_t(floor)].height;
+            wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [&](float at) { return at < from; }),
+                         wanted.end());
+        }
         m_nearClimb.stops.clear();
-        if (planClimb(m_nearClimb, nearby)) {
+        if (planClimb(m_nearClimb, wanted)) {
+            const bool fromPlate = !std::isfinite(m_nearClimb.climbed);
             climbUp(m_nearClimb, INFINITY, keep);
-            ++m_fullSceneDraws;
+            m_fullSceneDraws += fromPlate ? 1 : 0;
         }
         floor = highestRungAtOrBelow(height + slack);
     }
@@ -993,6 +1042,7 @@ void KivoSlice3DViewer::paintGL()
     const QRect whole(QPoint(0, 0), m_keptScene->size());
     if (!keptShows) {
         if (layerCuts && plane.w() > m_keptPlane.w()) {
+            leaveRung(view, m_keptPlane.w());
             drawBandInto(m_keptScene.get(), m_keptPlane.w());
         } else if (layerCuts && stepDownInto(view, plane.w(), m_keptPlane.w() - plane.w())) {
             // A step down: what the kept scene holds above the new cut cannot be taken away, so

@@ -30,7 +30,11 @@
 // last stop becomes its rung, buffer and all). A step's band and climbs share one budget of some
 // tens of thousands of triangles (KivoTriangleBands counts them beforehand), the far climb taking
 // what the others left, so a run of steps down draws the scene in full only at its first step and
-// then a bounded amount a step.
+// then a bounded amount a step. Steps of changing size, as a hand drags the slider, keep the grid
+// and the rungs made (a cut between points takes the band from the rung below it); a band from a
+// rung more than a couple of steps' budget down is drawn as the climb to the next cuts' rungs;
+// and steps up leave a copy of the kept scene as a rung now and then, so that turning back down
+// starts near the cut.
 // The rungs take as many buffers as 128 MB hold, at most 16; with fewer, bands grow but frames do
 // not change. A cut that moved by less than half a pixel since the kept one
 // draws no models at all. Every vertex sent goes through the clip planes, which costs a software
@@ -175,6 +179,12 @@ private:
     // the kept scene and the band above it drawn; then the climb builds a piece of the rungs the
     // next steps take. False without rungs.
     bool stepDownInto(const QMatrix4x4& view, float height, float step);
+    // The rungs drawn with another view or scene generation dropped, the ladder taking these.
+    void adoptLadderView(const QMatrix4x4& view);
+    // Before a step up from the kept scene cut at `height`: the kept scene copied into a rung
+    // when the rungs below it lie more than a share of a step's triangles down, so that turning
+    // back starts from a rung near the cut instead of a long band or the whole scene.
+    void leaveRung(const QMatrix4x4& view, float height);
     // The heights of the rungs that serve a cut at `x`: for each level l from `fromLevel` on, the
     // highest multiple of the spacing times 2^l at or below x (above the plate), highest first.
     std::vector<float> rungsFor(float x, int fromLevel = 0) const;
@@ -253,7 +263,6 @@ private:
     QMatrix4x4 m_ladderView;
     quint64 m_ladderGeneration = ~quint64(0);
     float m_ladderSpacing = 0.0f;
-    float m_ladderStep = 0.0f;
     float m_ladderTop = 0.0f;
     // The climbs to the next cuts' rungs and to those farther down, each in its own buffer.
     Climb m_nearClimb;

@@ -4,6 +4,7 @@
 #include "SliceUiTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -56,6 +57,38 @@ TEST_F(PackageReaderTest, FindsTheLayerEntryAndWritesNothing)
     ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("job.kcode")}) << "nothing written beside the package";
+}
+
+// The first read notes where every entry lies; the reader's copies (one per worker) share that.
+// A package written again under the same name, its entries elsewhere and in another order, is
+// still read by the names: each layer its own, a layer no longer there none, a duplicate name's
+// first entry as before.
+TEST_F(PackageReaderTest, EntriesNotedOnceStillFollowThePackageWrittenAgain)
+{
+    const KivoPackageLayerReader reader(package, QSize(8, 6));
+    const KivoPackageLayerReader copy = reader;
+    QImage image;
+    ASSERT_EQ(reader.readLayer(2, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
+    ASSERT_EQ(copy.readLayer(1, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "a copy finds its layer in the shared list";
+
+    ASSERT_TRUE(QFile::remove(package));
+    ASSERT_TRUE(writePackage(package,
+                             {{QStringLiteral("task.xml"), QByteArray(5000, 'x')},
+                              {QStringLiteral("2.png"), png(layerImage(8, 6, QRect(6, 0, 2, 2)))},
+                              {QStringLiteral("3.png"), png(layerImage(8, 6, QRect(0, 4, 2, 2)))},
+                              {QStringLiteral("2.png"), png(layerImage(8, 6, QRect(0, 0, 2, 2)))},
+                              {QStringLiteral("lcd.gcode"), QByteArray("G28\n")}}));
+    for (const KivoPackageLayerReader* r : {&reader, &copy}) {
+        ASSERT_EQ(r->readLayer(2, &image), KivoPackageLayerReader::Shown);
+        EXPECT_EQ(image.pixelColor(6, 0), QColor(Qt::white)) << "the first 2.png of the new package";
+        EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::black));
+        ASSERT_EQ(r->readLayer(3, &image), KivoPackageLayerReader::Shown);
+        EXPECT_EQ(image.pixelColor(0, 4), QColor(Qt::white)) << "a layer the first package did not hold";
+        EXPECT_EQ(r->readLayer(12, &image), KivoPackageLayerReader::Shown);
+        EXPECT_TRUE(image.isNull()) << "a layer the new package does not hold";
+    }
 }
 
 // Stepping decodes a screen-sized mask per layer: an image of the same size handed back is

@@ -179,8 +179,9 @@ int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-// Stepping up draws only the band between the last layer and the new one over the kept scene; a
-// step down, an orbit, a resize or new models draw it all again. Whatever the path, the frame is
+// Stepping up draws only the band between the last layer and the new one over the kept scene,
+// leaving a copy of it behind now and then; a step down starts from such a copy below its cut and
+// draws the band above it; an orbit, a resize or new models draw it all again. Whatever the path, the frame is
 // the one a page showing that layer from the start draws: the reference only ever draws in full.
 // Without samples (what a software renderer takes) and with the 4 hardware takes, as the kept
 // scene must be copied between buffers of one kind.
@@ -204,6 +205,21 @@ protected:
     {
         page.setLayerPolygons({square(6, height)}, height);
         return page.grabFramebuffer().scaled(page.size());
+    }
+    // Both pages opened on a sphere of 700k triangles, 20 mm across, standing on the plate; its
+    // triangle count.
+    long long openWithDenseSphere(KivoSlice3DViewer& viewer, KivoSlice3DViewer& reference)
+    {
+        open(viewer);
+        open(reference);
+        auto model = QSharedPointer<KivoModelInstance>::create();
+        const KivoTest::Meshes::IndexedMesh sphere = KivoTest::Meshes::uvSphere(1200, 300, 10.0f);
+        model->addChild(KivoTest::complete(sphere));
+        model->setPosition(QVector3D(0, 0, 10));
+        model->setValueUnit(QStringLiteral("millimeter"));
+        viewer.setSlicedInst({model});
+        reference.setSlicedInst({model});
+        return sphere.triangleCount();
     }
     // Both pages opened; the viewer shows a box taller than the steps, which cut it open: its
     // inside shows around a smaller slab.
@@ -247,17 +263,17 @@ TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
     EXPECT_LE(differingPixels(stepped, drawnAt15), tolerance) << "after steps up to 15 mm";
 
     const QImage down = show(9.0f);
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the floor scene in full";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "a step down starts from a rung the steps up left";
     EXPECT_LE(differingPixels(down, scratch(9.0f)), tolerance) << "after a step down to 9 mm";
 
     dragOn(viewer, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
     dragOn(reference, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
     QImage orbited = show(9.0f);
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "an orbit draws the scene again";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "an orbit draws the scene again";
     EXPECT_LE(differingPixels(orbited, scratch(9.0f)), tolerance) << "orbited at 9 mm";
     for (float height = 9.5f; height <= 12.0f; height += 0.5f)
         orbited = show(height);
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1);
     EXPECT_LE(differingPixels(orbited, scratch(12.0f)), tolerance) << "orbited, after steps up to 12 mm";
 
     viewer.resize(360, 280);
@@ -305,8 +321,9 @@ TEST_P(Slice3DViewerSteppingTest, StepsDownDrawBandsOverAFloorAndSubPixelStepsNo
 }
 
 // A finely cut model, tilted and lifted: a step sends only the triangles about the heights it
-// draws, a run of steps down draws the scene in full once (the ladder's rungs are climbed to a
-// piece a step while lower ones serve) and sends a sixth of the model a step at most, and every
+// draws, a run of steps down after steps up draws no scene in full (it starts from the rungs the
+// steps up left, and the ladder's rungs are climbed to a piece a step while lower ones serve) and
+// sends a sixth of the model a step at most, and every
 // frame is the one a page sending every triangle through the clip planes draws from scratch, by
 // layers and by pages of ten layers, up and down.
 TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWhatEveryTriangleDraws)
@@ -352,12 +369,12 @@ TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWh
     steps = 0;
     for (float height = 17.5f; height >= 1.0f; height -= 0.5f, ++steps)
         EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a page down to " << height;
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a run of pages down drew the scene in full once";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "a run of pages down starts from the rungs steps up left";
     EXPECT_LT(viewer.modelTrianglesDrawn() - sent, steps * triangles / 6) << "steps down send bands and pieces";
-    // Steps of another size start another ladder, drawn in full once.
+    // Steps of another size go on from the rungs made: nothing is drawn in full again.
     for (float height = 0.95f; height >= 0.5f; height -= 0.05f)
         EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a layer down to " << height;
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "the layers down drew the scene in full once";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "the layers down drew no scene in full";
     EXPECT_LE(differingPixels(shown(viewer, 30.0f), scratch(30.0f)), tolerance) << "above the model";
 }
 
@@ -369,16 +386,7 @@ TEST_P(Slice3DViewerSteppingTest, PagesDownADenseModelSendABoundedShareEachStep)
 {
     KivoSlice3DViewer viewer;
     KivoSlice3DViewer reference;
-    open(viewer);
-    open(reference);
-    auto model = QSharedPointer<KivoModelInstance>::create();
-    const KivoTest::Meshes::IndexedMesh sphere = KivoTest::Meshes::uvSphere(1200, 300, 10.0f);
-    const long long triangles = sphere.triangleCount();
-    model->addChild(KivoTest::complete(sphere));
-    model->setPosition(QVector3D(0, 0, 10));
-    model->setValueUnit(QStringLiteral("millimeter"));
-    viewer.setSlicedInst({model});
-    reference.setSlicedInst({model});
+    const long long triangles = openWithDenseSphere(viewer, reference);
     const int tolerance = viewer.width() * viewer.height() / 1000;
 
     layerFrame(viewer, 19.5f);
@@ -397,6 +405,62 @@ TEST_P(Slice3DViewerSteppingTest, PagesDownADenseModelSendABoundedShareEachStep)
     }
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "the run drew the scene in full once";
     EXPECT_LE(most, triangles / 6) << "the most a step after the first sent, of " << triangles;
+}
+
+// A hand dragging the slider steps by a different number of layers at every move. Down and up
+// again over a model of 700k triangles in steps of 1 to 12 layers of 0.05 mm: the scene is drawn
+// in full at the first step down and at most once more, never at a turn; the steps send an
+// eighth of the model on average; and the frames at the stops are the ones a page drawing from
+// scratch shows.
+TEST_P(Slice3DViewerSteppingTest, UnevenStepsBothWaysDrawBandsNotTheScene)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    const long long triangles = openWithDenseSphere(viewer, reference);
+    // A step within half a pixel of a rung shows the rung: its rim may cross other pixel centres
+    // than the reference's, and this section's rim is long.
+    const int tolerance = viewer.width() * viewer.height() / 500;
+    const auto heightOf = [](int layer) { return 0.025f + 0.05f * float(layer); };
+    static const int kLayers[] = {2, 7, 3, 12, 1, 5, 9, 4, 11, 6, 1, 8};
+
+    int layer = 390;
+    layerFrame(viewer, heightOf(layer));
+    const int drawsAtStart = viewer.fullSceneDraws();
+    long long sentAfterTheFirst = 0;
+    int stepsAfterTheFirst = 0;
+    int step = 0;
+    const auto walk = [&](int direction, int until) {
+        for (; direction < 0 ? layer > until : layer < until; ++step) {
+            layer += direction * kLayers[step % 12];
+            const bool drawnInFull = viewer.fullSceneDraws() > drawsAtStart;
+            const long long before = viewer.modelTrianglesDrawn();
+            const QImage stepped = layerFrame(viewer, heightOf(layer));
+            // A step within half a pixel of the last draws nothing; the first that draws is the
+            // one drawn in full.
+            const long long sent = viewer.modelTrianglesDrawn() - before;
+            if (drawnInFull) {
+                sentAfterTheFirst += sent;
+                ++stepsAfterTheFirst;
+            }
+            // A step that drew no models shows the scene kept within half a pixel of its cut.
+            if (sent > 0 && (step % 5 == 4 || (direction < 0 ? layer <= until : layer >= until))) {
+                EXPECT_LE(differingPixels(stepped, layerFrame(reference, heightOf(layer))), tolerance)
+                    << (direction < 0 ? "down" : "up") << " to layer " << layer;
+            }
+        }
+    };
+    walk(-1, 150);
+    walk(1, 330);
+    const int drawsUp = viewer.fullSceneDraws();
+    walk(-1, 230);
+    // The first step down draws the scene in full, and a later one may climb from the plate to
+    // rungs none were made for; the steps up draw bands only.
+    EXPECT_GE(viewer.fullSceneDraws(), drawsAtStart + 1);
+    EXPECT_LE(viewer.fullSceneDraws(), drawsAtStart + 2) << "of " << step << " steps, most drew bands";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsUp) << "down again from the rungs the steps up left";
+    // A band and the climbs share a step's budget; a step whose rungs are not ready yet sends a
+    // longer band now and then.
+    EXPECT_LE(sentAfterTheFirst / stepsAfterTheFirst, triangles / 8) << "sent a step on average, of " << triangles;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),

@@ -2,19 +2,23 @@
 // opens on (3D, the work area gives models) and on the 2D page: the layer shown at the end is the
 // one stopped at, whichever way the user went; only the page on screen is fed; and over hundreds
 // of steps the decoded layers and the slab's texture stay as many as they were.
+#include "KivoClipGroup.h"
 #include "KivoImageViewer.h"
 #include "KivoPackageLayerReader.h"
 #include "KivoPrinterType.h"
 #include "KivoSlice3DViewer.h"
 #include "KivoSliceLayer.h"
 #include "KivoSliceView.h"
+#include "KivoSliderHandle.h"
 #include "KivoStateSet.h"
 #include "SliceUiTestSupport.h"
 #include "Texture2D.h"
 
 #include <QApplication>
+
 #include <QFile>
 #include <QGraphicsPixmapItem>
+#include <QMouseEvent>
 #include <QOpenGLTexture>
 #include <QPushButton>
 #include <QSlider>
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 using namespace SliceUiTest;
 
@@ -140,6 +145,56 @@ TEST_F(SliceViewSteppingTest, FastSteppingOnThe3DPageEndsOnTheLayerStoppedAtAndF
     ASSERT_TRUE(stepThrough(range(11, 6)));
     EXPECT_EQ(view->imageViewer()->pixmapItem()->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8),
               decoded(6));
+}
+
+// The handle dragged as a hand drags it, a different number of pixels at each move and several
+// layers a move, down and then back up, without waiting for any layer: once the handle is let
+// go, the 3D page shows the layer it stopped on, its mask as the slab at that layer's height.
+TEST_F(SliceViewSteppingTest, AnUnevenDragShowsTheLayerTheHandleStopsOnBothWays)
+{
+    auto records = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kSteppedLayers);
+    for (int n = 1; n <= kSteppedLayers; ++n)
+        (*records)[n - 1].planeHeight = 0.05f * float(n);
+    view->setLayerInfo(records);
+    view->slider()->setValue(kSteppedLayers - 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == kSteppedLayers - 2; }));
+    QSlider* slider = view->slider();
+    const int perLayer = std::max(1, slider->height() / kSteppedLayers);
+    const struct
+    {
+        const char* way;
+        int direction; // +1 up the slider (more layers), -1 down
+        QVector<int> pixels;
+    } drags[] = {{"down", -1, {2 * perLayer, 7 * perLayer + 3, perLayer, 12 * perLayer - 2, 3 * perLayer}},
+                 {"up", 1, {5 * perLayer + 1, perLayer, 9 * perLayer, 2 * perLayer + 4}}};
+    for (const auto& drag : drags) {
+        QPoint mouse = KivoTest::sliderHandleCentre(slider);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, mouse);
+        ASSERT_TRUE(slider->isSliderDown()) << drag.way;
+        const int from = slider->value();
+        QVector<int> values;
+        for (int pixels : drag.pixels) {
+            mouse.ry() -= drag.direction * pixels; // the top of a vertical slider is its maximum
+            QMouseEvent move(QEvent::MouseMove, mouse, slider->mapToGlobal(mouse), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+            values << slider->value();
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, mouse);
+        const int n = slider->value();
+        ASSERT_NE(n, from) << drag.way;
+        EXPECT_EQ(std::set<int>(values.begin(), values.end()).size(), size_t(values.size()))
+            << drag.way << ": every move went to another layer";
+        EXPECT_GE(std::abs(n - from), 2 * drag.pixels.size()) << drag.way << ": by several layers a move";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == n; })) << drag.way;
+        QTest::qWait(30); // a layer read for a position passed must not replace it
+        view->slice3DViewer()->repaint();
+        EXPECT_EQ(view->shownLayer(), n) << drag.way;
+        EXPECT_EQ(view->slice3DViewer()->sliceLayer()->getImage(), decoded(n).mirrored(false, true))
+            << drag.way << ": the slab holds layer " << n;
+        EXPECT_EQ(view->slice3DViewer()->clipGroup()->getClipPlane(), QVector4D(0, 0, -1, 0.05f * float(n)))
+            << drag.way << ": the models are cut at layer " << n;
+    }
 }
 
 TEST_F(SliceViewSteppingTest, TwoHundredStepsKeepOneSlabTextureAndABoundedCache)
