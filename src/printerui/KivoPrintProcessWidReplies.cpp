@@ -7,6 +7,7 @@
 #include "KivoLogManager.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
@@ -338,23 +339,11 @@ void KivoPrintProcessWid::resetUSB()
     });
 }
 
-namespace {
-
-bool newerThan4_4(int major, int minor)
-{
-    return major > 4 || (major == 4 && minor >= 5);
-}
-
-} // namespace
-
 void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
 {
-    m_resinPumpMinutes = minutes;
-    if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA)
+    const bool hasTube = m_printerType != KivoPrinterType::MORVO_C && m_printerType != KivoPrinterType::MORVO_C_BETA;
+    if (!m_maintenance.takeResinPumpMinutes(minutes, hasTube))
         return;
-    if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
-        return;
-    resinPumpReminder = false;
     KivoPrompts::instance()->info(
         KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
@@ -365,11 +354,8 @@ void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
 
 void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
 {
-    m_airPumpMinutes = minutes;
-    if (minutes < 18001 || !KivoPrinterTypeMgr::isSeriesOne(m_printerType) || !airPumpReminder
-        || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+    if (!m_maintenance.takeAirPumpMinutes(minutes, KivoPrinterTypeMgr::isSeriesOne(m_printerType)))
         return;
-    airPumpReminder = false;
     KivoPrompts::instance()->info(
         KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
@@ -382,7 +368,7 @@ void KivoPrintProcessWid::setAutoPump(bool on)
 {
     if (!m_hasResinPump)
         return;
-    autoPump = on;
+    m_maintenance.setAutoPump(on);
     ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
                                    : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
     ui->autoPumpBtn->setChecked(on);
@@ -454,8 +440,7 @@ void KivoPrintProcessWid::lowResinWarning()
 
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
 {
-    m_firmwareMajor = major;
-    m_firmwareMinor = minor;
+    m_maintenance.setFirmware(major, minor);
     m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
     ui->printerVersion_lbl->setText(m_printerVersion);
     if (major < 6)
