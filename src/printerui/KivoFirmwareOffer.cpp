@@ -57,10 +57,10 @@ QString KivoFirmwareOffer::questionText() const
 {
     // The question keeps the page's translations.
     const QString version = m_version.trimmed();
-    return version.isEmpty()
-        ? QCoreApplication::translate("KivoPrintProcessWid",
-                                      "A new firmware is available. We strongly recommend that you upgrade the device.")
-        : QCoreApplication::translate("KivoPrintProcessWid", "A new firmware v") + version
-            + QCoreApplication::translate("KivoPrintProcessWid",
-                                          " is available. We strongly recommend that you upgrade the device.");
+    if (version.isEmpty())
+        return QCoreApplication::translate(
+            "KivoPrintProcessWid", "A new firmware is available. We strongly recommend that you upgrade the device.");
+    return QCoreApplication::translate("KivoPrintProcessWid", "A new firmware v") + version
+        + QCoreApplication::translate("KivoPrintProcessWid",
+                                      " is available. We strongly recommend that you upgrade the device.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "KivoFirmwareOffer.h"
 #include "KivoMaintenanceState.h"
+#include "KivoPrinterReports.h"
 #include "KivoSliceResult.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
@@ -89,17 +90,17 @@ public:
     int getFirmWareVersion_big() const { return m_maintenance.firmwareMajor(); }
     int getFirmWareVersion_small() const { return m_maintenance.firmwareMinor(); }
     // The firmware version text "major.minor" ("" until the printer has reported it).
-    QString getPrinterVersion() const { return m_printerVersion; }
+    QString getPrinterVersion() const { return m_reports.version(); }
     // Whether the printer last reported a wired connection.
-    bool Ethernet_Connect() const { return m_ethernetConnected; }
+    bool Ethernet_Connect() const { return m_reports.ethernetConnected(); }
     // 1 not registered, 2 registered and off, 3 on (0 before the printer has reported).
-    int getRemoteMonitor() const { return m_remoteMonitor; }
+    int getRemoteMonitor() const { return m_reports.remoteMonitor(); }
     // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
     static bool lowerLevelThan3_16(QString version);
     bool canStartTask() const;
     void setReminderStatus(bool on) { m_reminderStatus = on; }
     int getEstimatedTime() const;
-    QString getHardware() const { return QString::number(hardware); }
+    QString getHardware() const { return QString::number(m_reports.hardware()); }
     int getDeviceId() const;
     QString getPrinterType() const { return m_printerType; }
 
@@ -387,12 +388,8 @@ private:
     bool m_ownsSession = false;
     const KivoPrintJobState* m_job = nullptr;
     bool m_keepLinkWhileHidden = false;
-    int hardware = 0;
-    int ethernetConnect = 0;
-    QString printerSeries;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     bool m_reminderStatus = false;
-    int m_remoteMonitor = 0;
     // The boxes the printer's replies open, one per kind at a time.
     enum class ReplyBox
     {
@@ -416,8 +413,8 @@ private:
     bool m_hasResinPump = true;
     bool m_noPrinterSettings = false;
 
-    QString m_printerVersion;
-    bool m_ethernetConnected = false;
+    // What the printer's replies told of the printer itself.
+    KivoPrinterReports m_reports;
     // The firmware gates of the maintenance questions, the wear times and their reminders.
     KivoMaintenanceState m_maintenance;
 

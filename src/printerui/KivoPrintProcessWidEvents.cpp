@@ -267,9 +267,9 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
         destroySettingDialog();
         return;
     }
-    if (m_printerVersion.isEmpty())
+    if (getPrinterVersion().isEmpty())
         return;
-    if (lowerLevelThan3_12_14(m_printerVersion)) {
+    if (lowerLevelThan3_12_14(getPrinterVersion())) {
         QPointer<KivoPrintProcessWid> self(this);
         KivoPrompts::instance()->warning(
             this, QPoint(), tr("Warning"),

@@ -66,7 +66,7 @@ void KivoPrintProcessWid::startupCheck()
         m_session->queryUpdateParameters();
         // The printer's own check too: its answer 33 offers to let the printer upgrade itself.
         queryPrinterNeedUpdate();
-        if (ethernetConnect != 0)
+        if (m_reports.ethernetConnected())
             emit m_session->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
         else
             emit m_session->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
@@ -74,7 +74,7 @@ void KivoPrintProcessWid::startupCheck()
     }
     // Older firmware cannot report its parameters: the page knows them.
     m_firmwareOffer.setParameters(
-        {deviceSerialNumber, m_printerType, ui->printerVersion_lbl->text(), QString::number(hardware)});
+        {deviceSerialNumber, m_printerType, ui->printerVersion_lbl->text(), QString::number(m_reports.hardware())});
     const UpdateParam& known = m_firmwareOffer.parameters();
     qCDebug(kivoPrinterUi) << "update parameters" << known.sn << known.printer_code << known.version
                            << known.hardwareVersion;
@@ -86,7 +86,7 @@ void KivoPrintProcessWid::onUpdateParameters(const QByteArray& text)
     const UpdateParam& reported = m_firmwareOffer.parameters();
     qCDebug(kivoPrinterUi) << "update parameters" << reported.sn << reported.printer_code << reported.version;
     KivoStore::HttpOper::getInstance()->requireUpdateVersion(reported.sn, reported.printer_code, reported.version,
-                                                             printerSeries, QString::number(hardware));
+                                                             m_reports.series(), QString::number(m_reports.hardware()));
 }
 
 void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)

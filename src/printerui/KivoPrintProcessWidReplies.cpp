@@ -106,16 +106,14 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         setRMOpenOrOffRLT(value);
         break;
     case FeedbackEthernetState:
-        if (value != ethernetConnect) {
+        if (m_reports.takeEthernetState(value)) {
             qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
             // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
             destroySettingDialog();
         }
-        ethernetConnect = value;
-        m_ethernetConnected = value != 0;
         break;
     case FeedbackHardwareVersion:
-        hardware = value;
+        m_reports.setHardware(value);
         break;
     case FeedbackLedHours:
         setLedOverTime(value);
@@ -155,8 +153,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
         setprintname(text);
         break;
     case FeedbackSeries: {
-        const bool first = printerSeries.isEmpty();
-        printerSeries = text;
+        const bool first = m_reports.takeSeries(text);
         qCDebug(kivoPrinterUi) << "printer series" << text;
         if (first)
             m_session->queryUpdateParameters();
@@ -221,16 +218,9 @@ void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
 
 void KivoPrintProcessWid::setTemperature(int value)
 {
-    if (value < -150 || value > 150)
-        value /= 1500;
-    if (value < -150 || value > 150)
-        return;
-    const int fahrenheit = static_cast<int>(value * 1.8 + 32);
-    ui->temperature_value->setText(QStringLiteral("%1%2C %3%4F")
-                                       .arg(static_cast<double>(value), 0, 'f', 1)
-                                       .arg(QChar(0x00B0))
-                                       .arg(static_cast<double>(fahrenheit), 0, 'f', 1)
-                                       .arg(QChar(0x00B0)));
+    const QString text = KivoPrinterReports::temperatureText(value);
+    if (!text.isEmpty())
+        ui->temperature_value->setText(text);
 }
 
 void KivoPrintProcessWid::setLidStatus(int lid)
@@ -314,7 +304,7 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
 
 void KivoPrintProcessWid::setRMRLT(int state)
 {
-    m_remoteMonitor = state;
+    m_reports.setRemoteMonitor(state);
     if (m_pSettingDialog && m_pSettingDialog->isVisible())
         m_pSettingDialog->setReturnMonitored(state);
 }
@@ -441,8 +431,8 @@ void KivoPrintProcessWid::lowResinWarning()
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
 {
     m_maintenance.setFirmware(major, minor);
-    m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
-    ui->printerVersion_lbl->setText(m_printerVersion);
+    m_reports.setFirmware(major, minor);
+    ui->printerVersion_lbl->setText(m_reports.version());
     if (major < 6)
         ui->mixBtn->hide();
     QString minorDigits = QString::number(minor);

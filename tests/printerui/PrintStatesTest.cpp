@@ -4,6 +4,7 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterReports.h"
 #include "KivoTaskValueLabel.h"
 #include "PrintPageProbe.h"
 #include "PrinterFeedbackTypes.h"
@@ -172,6 +173,40 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     probe(page)->reply(31);
     emit probe(page)->receiver()->changeProcessSignal(0);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
+}
+
+TEST(PrinterReports, TemperatureTextAndItsRange)
+{
+    struct Case
+    {
+        int value;
+        const char* text;
+    };
+    for (const Case& c : {Case{25, "25.0\u00B0C 77.0\u00B0F"}, Case{25 * 1500, "25.0\u00B0C 77.0\u00B0F"},
+                          Case{-150, "-150.0\u00B0C -238.0\u00B0F"}, Case{150, "150.0\u00B0C 302.0\u00B0F"},
+                          Case{200 * 1500, ""}, Case{-151 * 1500, ""}})
+        EXPECT_EQ(KivoPrinterReports::temperatureText(c.value), QString::fromUtf8(c.text)) << c.value;
+}
+
+// A wired-connection report counts as a change only when it differs from the last one (none at
+// first); the series asks for the update parameters only the first time.
+TEST(PrinterReports, ChangesAndFirstReports)
+{
+    KivoPrinterReports reports;
+    EXPECT_FALSE(reports.takeEthernetState(0));
+    EXPECT_FALSE(reports.ethernetConnected());
+    EXPECT_TRUE(reports.takeEthernetState(1));
+    EXPECT_TRUE(reports.ethernetConnected());
+    EXPECT_FALSE(reports.takeEthernetState(1));
+    EXPECT_TRUE(reports.takeEthernetState(0));
+
+    EXPECT_TRUE(reports.takeSeries(QStringLiteral("M2")));
+    EXPECT_FALSE(reports.takeSeries(QStringLiteral("M3")));
+    EXPECT_EQ(reports.series(), QStringLiteral("M3"));
+
+    EXPECT_TRUE(reports.version().isEmpty());
+    reports.setFirmware(5, 14);
+    EXPECT_EQ(reports.version(), QStringLiteral("5.14"));
 }
 
 TEST(StatusDisplay, TimesTemperaturesAndNames)
