@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace KivoTest {
 class PrintPageProbe;
@@ -22,6 +23,7 @@ class PrintPageProbe;
 
 class KivoCircleWid;
 class KivoPrintJobState;
+class KivoPrintStatusRows;
 class KivoReplyBoxGate;
 class KivoLogManager;
 class KivoMessageBox;
@@ -104,14 +106,8 @@ public:
     int getDeviceId() const;
     QString getPrinterType() const { return m_printerType; }
 
-    // Status displays; the "force" variants also write while the printer is idle.
-    void setEstimatedTime(int secs, bool force);
-    void setRemainingTime(int secs, bool force);
-    void setvolume(QString volume, bool force);
+    // The model name row; "force" also writes while the printer is idle.
     void setmodelname(QString name, bool force);
-    void setPrintingLayer(int layer, int total);
-    void setTemperature(int value);
-    void setLidStatus(int lid);
     void setprintname(QString name);
     void setprintname(int result);
     void setprintsn(QString sn);
@@ -413,8 +409,9 @@ private:
     bool m_hasResinPump = true;
     bool m_noPrinterSettings = false;
 
-    // What the printer's replies told of the printer itself.
+    // What the printer's replies told of the printer itself, and the rows they fill.
     KivoPrinterReports m_reports;
+    std::unique_ptr<KivoPrintStatusRows> m_statusRows;
     // The firmware gates of the maintenance questions, the wear times and their reminders.
     KivoMaintenanceState m_maintenance;
 

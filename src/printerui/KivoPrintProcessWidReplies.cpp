@@ -7,6 +7,7 @@
 #include "KivoLogManager.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
+#include "KivoPrintStatusRows.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -77,21 +78,21 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         setFineTuneZRLT(value);
         break;
     case FeedbackPrintTime:
-        setEstimatedTime(value, false);
+        m_statusRows->setEstimatedTime(value, false);
         break;
     case FeedbackResinVolume: {
         const double volume = value * 0.001;
-        setvolume(QString::number(volume, 'f', 2), false);
+        m_statusRows->setVolume(QString::number(volume, 'f', 2), false);
         break;
     }
     case FeedbackLayerCount:
         // The session keeps the job's layer count for its task's record.
         break;
     case FeedbackLid:
-        setLidStatus(value);
+        m_statusRows->setLidStatus(value);
         break;
     case FeedbackLedTemperature:
-        setTemperature(value);
+        m_statusRows->setTemperature(value);
         break;
     case FeedbackPrinterName:
         setprintname(value);
@@ -180,53 +181,9 @@ QString KivoPrintProcessWid::timeText(int secs)
     return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
 }
 
-void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->estimated_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->remaining_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setvolume(QString volume, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->volume_value->setText(volume + QStringLiteral("mL"));
-}
-
 void KivoPrintProcessWid::setmodelname(QString name, bool force)
 {
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
-    // The name comes from the printer: never read as markup.
-    ui->modelname_value->setToolTip(kivoPlainTip(name));
-}
-
-void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
-{
-    if (total > 0)
-        ui->currentLayer_value->setText(QStringLiteral("%1/%2").arg(layer).arg(total));
-}
-
-void KivoPrintProcessWid::setTemperature(int value)
-{
-    const QString text = KivoPrinterReports::temperatureText(value);
-    if (!text.isEmpty())
-        ui->temperature_value->setText(text);
-}
-
-void KivoPrintProcessWid::setLidStatus(int lid)
-{
-    ui->lid_lbl->setVisible(lid == 1);
-    ui->lid_value->setVisible(lid == 1);
+    m_statusRows->setModelName(name, force);
 }
 
 void KivoPrintProcessWid::setprintname(QString name)

@@ -3,7 +3,9 @@
 // temperature, job name, resin pictures, firmware gates, accessory reminders).
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrintStatusRows.h"
 #include "KivoPrinterReports.h"
 #include "KivoTaskValueLabel.h"
 #include "PrintPageProbe.h"
@@ -207,6 +209,45 @@ TEST(PrinterReports, ChangesAndFirstReports)
     EXPECT_TRUE(reports.version().isEmpty());
     reports.setFirmware(5, 14);
     EXPECT_EQ(reports.version(), QStringLiteral("5.14"));
+}
+
+// While the printer is idle the job's rows keep what they show; a forced write (the page's clearing)
+// and any write while it prints go through. The printer's own rows follow every report.
+TEST(PrintStatusRows, IdleKeepsTheJobsRowsUnlessForced)
+{
+    QWidget host;
+    PrinterWidgetForm form;
+    form.setupUi(&host);
+    KivoPrintJobState job;
+    job.recordPrintState(FeedbackStatePrinting);
+    KivoPrintStatusRows rows(&form, &job);
+    rows.setEstimatedTime(3725, false);
+    rows.setVolume(QStringLiteral("12.35"), false);
+    rows.setModelName(QStringLiteral("bracket_left_v3"), false);
+    EXPECT_EQ(form.estimated_value->text(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("12.35mL"));
+    EXPECT_EQ(KivoTaskValueLabel::wholeTextOf(form.modelname_value), QStringLiteral("bracket_left..."));
+
+    job.recordPrintState(FeedbackStateIdle);
+    rows.setEstimatedTime(60, false);
+    rows.setRemainingTime(60, false);
+    rows.setVolume(QStringLiteral("1.00"), false);
+    EXPECT_EQ(form.estimated_value->text(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("12.35mL"));
+    rows.setRemainingTime(0, true);
+    rows.setVolume(QString(), true);
+    EXPECT_EQ(form.remaining_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("mL"));
+
+    rows.setPrintingLayer(3, 0);
+    EXPECT_TRUE(form.currentLayer_value->text().isEmpty()) << "no total yet";
+    rows.setPrintingLayer(3, 200);
+    EXPECT_EQ(form.currentLayer_value->text(), QStringLiteral("3/200"));
+    host.show();
+    rows.setLidStatus(1);
+    EXPECT_TRUE(form.lid_value->isVisible());
+    rows.setLidStatus(0);
+    EXPECT_FALSE(form.lid_value->isVisible());
 }
 
 TEST(StatusDisplay, TimesTemperaturesAndNames)
