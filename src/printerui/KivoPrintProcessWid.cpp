@@ -7,6 +7,7 @@
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintJobState.h"
+#include "KivoPrintStatusRows.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
@@ -95,6 +96,7 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
+    m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_job);
     initWidget();
     initRightButtonStatus();
 
@@ -759,9 +761,9 @@ void KivoPrintProcessWid::printFinished()
     restoreStateControls();
     circleWid->setProgress(0);
     update();
-    setEstimatedTime(0, true);
-    setRemainingTime(0, true);
-    setvolume(QString(), true);
+    m_statusRows->setEstimatedTime(0, true);
+    m_statusRows->setRemainingTime(0, true);
+    m_statusRows->setVolume(QString(), true);
     ui->currentLayer_value->clear();
     ui->modelname_value->clear();
     ui->modelname_value->setToolTip(QString());
@@ -823,8 +825,8 @@ void KivoPrintProcessWid::onChangeProgress(int layer)
     // The session took the layer already; a layer it refused never gets here.
     if (layer != m_job->lastLayer() || layer < 0)
         return;
-    setRemainingTime(m_job->remainingSeconds(), false);
-    setPrintingLayer(m_job->layersDone(), m_job->layerCount());
+    m_statusRows->setRemainingTime(m_job->remainingSeconds(), false);
+    m_statusRows->setPrintingLayer(m_job->layersDone(), m_job->layerCount());
     circleWid->setProgress(m_job->ringPercent());
     circleWid->update();
     update();

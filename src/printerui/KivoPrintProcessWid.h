@@ -1,4 +1,7 @@
 #pragma once
+#include "KivoFirmwareOffer.h"
+#include "KivoMaintenanceState.h"
+#include "KivoPrinterReports.h"
 #include "KivoSliceResult.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
@@ -12,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace KivoTest {
 class PrintPageProbe;
@@ -19,6 +23,7 @@ class PrintPageProbe;
 
 class KivoCircleWid;
 class KivoPrintJobState;
+class KivoPrintStatusRows;
 class KivoReplyBoxGate;
 class KivoLogManager;
 class KivoMessageBox;
@@ -84,31 +89,25 @@ public:
     int getConnecttype() const;
     // 3 while the connection label reads "USB", else 4: the connection code of usage events.
     int getPrinterConnectionStatus() const;
-    int getFirmWareVersion_big() const { return m_firmwareMajor; }
-    int getFirmWareVersion_small() const { return m_firmwareMinor; }
+    int getFirmWareVersion_big() const { return m_maintenance.firmwareMajor(); }
+    int getFirmWareVersion_small() const { return m_maintenance.firmwareMinor(); }
     // The firmware version text "major.minor" ("" until the printer has reported it).
-    QString getPrinterVersion() const { return m_printerVersion; }
+    QString getPrinterVersion() const { return m_reports.version(); }
     // Whether the printer last reported a wired connection.
-    bool Ethernet_Connect() const { return m_ethernetConnected; }
+    bool Ethernet_Connect() const { return m_reports.ethernetConnected(); }
     // 1 not registered, 2 registered and off, 3 on (0 before the printer has reported).
-    int getRemoteMonitor() const { return m_remoteMonitor; }
+    int getRemoteMonitor() const { return m_reports.remoteMonitor(); }
     // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
     static bool lowerLevelThan3_16(QString version);
     bool canStartTask() const;
     void setReminderStatus(bool on) { m_reminderStatus = on; }
     int getEstimatedTime() const;
-    QString getHardware() const { return QString::number(hardware); }
+    QString getHardware() const { return QString::number(m_reports.hardware()); }
     int getDeviceId() const;
     QString getPrinterType() const { return m_printerType; }
 
-    // Status displays; the "force" variants also write while the printer is idle.
-    void setEstimatedTime(int secs, bool force);
-    void setRemainingTime(int secs, bool force);
-    void setvolume(QString volume, bool force);
+    // The model name row; "force" also writes while the printer is idle.
     void setmodelname(QString name, bool force);
-    void setPrintingLayer(int layer, int total);
-    void setTemperature(int value);
-    void setLidStatus(int lid);
     void setprintname(QString name);
     void setprintname(int result);
     void setprintsn(QString sn);
@@ -117,9 +116,9 @@ public:
     void setTopicRLT(int ok);
     void setRMRLT(int state);
     void setRMOpenOrOffRLT(int ok);
-    void setLedOverTime(int minutes) { m_ledMinutes = minutes; }
-    void setLcdOverTime(int minutes) { m_lcdMinutes = minutes; }
-    void setWaterPumpOverTime(int minutes) { m_waterPumpMinutes = minutes; }
+    void setLedOverTime(int minutes) { m_maintenance.setLedMinutes(minutes); }
+    void setLcdOverTime(int minutes) { m_maintenance.setLcdMinutes(minutes); }
+    void setWaterPumpOverTime(int minutes) { m_maintenance.setWaterPumpMinutes(minutes); }
     void setResinPumpOverTime(int minutes);
     void setAirPumpOverTime(int minutes);
     void setAutoPump(bool on);
@@ -194,13 +193,7 @@ public:
 
     // --- Firmware update, task report and page events ---------------------------------------
     // The update parameters the printer reported (or the page filled in for old firmware).
-    struct UpdateParam
-    {
-        QString sn;
-        QString printer_code;
-        QString version;
-        QString hardwareVersion;
-    };
+    using UpdateParam = KivoFirmwareOffer::Parameters;
     // True unless the version, read as a number, is 3.12 or 3.14 and later.
     static bool lowerLevelThan3_12_14(QString printerVersion);
     // Shows the update label (newer firmware named by the service) or hides it ("Up To Date").
@@ -316,8 +309,8 @@ private:
     // The running firmware update, the session's: destroying the page stops it and puts the
     // application progress bar back to "Ready".
     PrinterUpdateObject* updateObject() const;
-    const UpdateParam& updateParam() const { return m_UpdateParam; }
-    QString getFirmwareVersion() const { return firmwareVersion; }
+    const UpdateParam& updateParam() const { return m_firmwareOffer.parameters(); }
+    QString getFirmwareVersion() const { return m_firmwareOffer.version(); }
     // The page's print-log window (hidden until asked for) and the button that shows it; the
     // button is shown only for firmware that keeps print logs.
     KivoLogManager* logManager() const { return m_pLogManager; }
@@ -377,7 +370,6 @@ private:
     bool askYes(const QString& title, const QString& text);
     // Runs the time dialog; the accepted number, 0 when cancelled or empty, -1 when the page went.
     int askTime(const QString& title, const QString& prompt, const QString& emptyWarning);
-    bool newerThan(int major, int minor) const;
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
@@ -392,16 +384,8 @@ private:
     bool m_ownsSession = false;
     const KivoPrintJobState* m_job = nullptr;
     bool m_keepLinkWhileHidden = false;
-    int hardware = 0;
-    int ethernetConnect = 0;
-    bool autoPump = true;
-    bool airPumpReminder = true;
-    bool resinPumpReminder = true;
-    QString printerSeries;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
-    bool m_releaseZOpen = false;
     bool m_reminderStatus = false;
-    int m_remoteMonitor = 0;
     // The boxes the printer's replies open, one per kind at a time.
     enum class ReplyBox
     {
@@ -425,15 +409,11 @@ private:
     bool m_hasResinPump = true;
     bool m_noPrinterSettings = false;
 
-    int m_firmwareMajor = 0;
-    int m_firmwareMinor = 0;
-    QString m_printerVersion;
-    bool m_ethernetConnected = false;
-    int m_ledMinutes = 0;
-    int m_lcdMinutes = 0;
-    int m_airPumpMinutes = 0;
-    int m_waterPumpMinutes = 0;
-    int m_resinPumpMinutes = 0;
+    // What the printer's replies told of the printer itself, and the rows they fill.
+    KivoPrinterReports m_reports;
+    std::unique_ptr<KivoPrintStatusRows> m_statusRows;
+    // The firmware gates of the maintenance questions, the wear times and their reminders.
+    KivoMaintenanceState m_maintenance;
 
     // Firmware update, task report and page events.
     void placeSettingDialog();
@@ -452,8 +432,6 @@ private:
     // service.
     void commitAlias();
     void postAlias(const QString& name);
-    UpdateParam m_UpdateParam;
-    QString firmwarePath;
-    QString firmwareVersion;
-    QString firmwareSha256;
+    // The update parameters, the service's offer and the upgrade question.
+    KivoFirmwareOffer m_firmwareOffer;
 };

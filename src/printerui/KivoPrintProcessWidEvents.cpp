@@ -7,13 +7,12 @@
 #include "KivoLogCategories.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterSession.h"
-#include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoStartedTaskReport.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
-#include "KivoTaskReport.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 
@@ -52,28 +51,18 @@ void KivoPrintProcessWid::generateReports()
         Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel();
     if (!advanced->getOutReports())
         return;
-    KivoTaskReport::Content content;
-    if (!KivoTaskReport::readSummary(getSliceFilePath(), KivoPrinterTypeMgr::isSeriesOne(m_printerType),
-                                     &content.summary))
-        return;
-    const QDateTime now = QDateTime::currentDateTime();
-    content.taskName = taskName;
-    content.produced = now.toString(QStringLiteral("MMM dd,yyyy hh:mm:ss"));
     // The type the job was sliced for (the job only reaches this page's type): the type chosen
     // in the title bar may have changed since.
-    content.printerType = m_heldJob.printerType.isEmpty() ? m_printerType : m_heldJob.printerType;
-    content.serialNumber = deviceSerialNumber;
+    KivoStartedTaskReport report(m_session->taskFacts(), {m_printerType, deviceSerialNumber}, getSliceFilePath(),
+                                 m_heldJob.printerType);
     // Only a job issued from the work area shows the models on its tray.
     QWidget* workArea = boxParent();
-    content.withOverview = workArea && workArea->isVisible();
-    if (content.withOverview) {
-        KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-        facts->collectOverviewInfo();
-        content.overview = facts->getOverviewImage();
+    if (workArea && workArea->isVisible()) {
+        KivoMessageCollection* collection = KivoMessageCollection::getInstance();
+        collection->collectOverviewInfo();
+        report.setOverview(collection->getOverviewImage());
     }
-    const QString path = KivoTaskReport::reportPath(advanced->getOutReportsDir(), now);
-    if (!KivoTaskReport::write(path, content))
-        qWarning() << "task report: cannot write" << path;
+    report.write(advanced->getOutReportsDir(), QDateTime::currentDateTime());
 }
 
 void KivoPrintProcessWid::Record_Command(QString str)
@@ -278,9 +267,9 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
         destroySettingDialog();
         return;
     }
-    if (m_printerVersion.isEmpty())
+    if (getPrinterVersion().isEmpty())
         return;
-    if (lowerLevelThan3_12_14(m_printerVersion)) {
+    if (lowerLevelThan3_12_14(getPrinterVersion())) {
         QPointer<KivoPrintProcessWid> self(this);
         KivoPrompts::instance()->warning(
             this, QPoint(), tr("Warning"),
@@ -295,11 +284,12 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
     if (!m_pSettingDialog)
         m_pSettingDialog = new SettingDialog(this, this);
     placeSettingDialog();
-    m_pSettingDialog->setLEDTime(m_ledMinutes);
-    m_pSettingDialog->setLCDTime(m_lcdMinutes);
-    m_pSettingDialog->setAirPumpTime(m_airPumpMinutes);
-    m_pSettingDialog->setWaterPumpTime(m_waterPumpMinutes);
-    m_pSettingDialog->setResinPumpTime(m_resinPumpMinutes);
+    const KivoMaintenanceState::Wear& wear = m_maintenance.wear();
+    m_pSettingDialog->setLEDTime(wear.led);
+    m_pSettingDialog->setLCDTime(wear.lcd);
+    m_pSettingDialog->setAirPumpTime(wear.airPump);
+    m_pSettingDialog->setWaterPumpTime(wear.waterPump);
+    m_pSettingDialog->setResinPumpTime(wear.resinPump);
     m_pSettingDialog->raise();
     m_pSettingDialog->show();
 }

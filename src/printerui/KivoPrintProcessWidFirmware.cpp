@@ -3,43 +3,31 @@
 // printer itself on reply 33), and what the session's firmware road says.
 #include "KivoPrintProcessWid.h"
 
+#include "KivoFirmwareOffer.h"
 #include "KivoLogCategories.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoProgressBar.h"
 #include "KivoPrompts.h"
-#include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
-#include "KivoStoreJsonParse.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QUrl>
 
 #include <cstring>
 
 namespace {
-
-// The firmware address is used only over https, or plain http to the local machine (the same
-// rule as for the service addresses).
-bool fwUsableAddress(const QString& address)
-{
-    return KivoServiceConfig::isSafeTransport(QUrl(address));
-}
 
 // The models whose installation takes longer.
 bool fwLongInstall(const QString& model)
@@ -58,8 +46,7 @@ void fwProgressReady()
 
 bool KivoPrintProcessWid::lowerLevelThan3_12_14(QString printerVersion)
 {
-    const float version = printerVersion.toFloat();
-    return !(version >= 3.14f || qAbs(version - 3.12f) < 1e-6f);
+    return KivoFirmwareOffer::lowerLevelThan3_12_14(printerVersion);
 }
 
 bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
@@ -79,42 +66,27 @@ void KivoPrintProcessWid::startupCheck()
         m_session->queryUpdateParameters();
         // The printer's own check too: its answer 33 offers to let the printer upgrade itself.
         queryPrinterNeedUpdate();
-        if (ethernetConnect != 0)
+        if (m_reports.ethernetConnected())
             emit m_session->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
         else
             emit m_session->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
         return;
     }
     // Older firmware cannot report its parameters: the page knows them.
-    m_UpdateParam.sn = deviceSerialNumber;
-    m_UpdateParam.version = ui->printerVersion_lbl->text();
-    m_UpdateParam.printer_code = m_printerType;
-    m_UpdateParam.hardwareVersion = QString::number(hardware);
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.version------->" << m_UpdateParam.version;
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.hardwareVersion------->" << m_UpdateParam.hardwareVersion;
+    m_firmwareOffer.setParameters(
+        {deviceSerialNumber, m_printerType, ui->printerVersion_lbl->text(), QString::number(m_reports.hardware())});
+    const UpdateParam& known = m_firmwareOffer.parameters();
+    qCDebug(kivoPrinterUi) << "update parameters" << known.sn << known.printer_code << known.version
+                           << known.hardwareVersion;
 }
 
 void KivoPrintProcessWid::onUpdateParameters(const QByteArray& text)
 {
-    QByteArray bytes = text;
-    // Fixed-size answers pad the text with NULs, which no JSON parser accepts.
-    const int end = bytes.indexOf('\0');
-    if (end >= 0)
-        bytes.truncate(end);
-    const QString decoded = QString::fromLocal8Bit(bytes);
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(decoded.toUtf8(), &error).object();
-    qCDebug(kivoPrinterUi) << error.errorString() << "----" << decoded;
-    m_UpdateParam.sn = object.value(QStringLiteral("sn")).toString();
-    m_UpdateParam.printer_code = object.value(QStringLiteral("printer_code")).toString();
-    m_UpdateParam.version = object.value(QStringLiteral("version")).toString();
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
-    qCDebug(kivoPrinterUi) << "m_UpdateParam.version------->" << m_UpdateParam.version;
-    KivoStore::HttpOper::getInstance()->requireUpdateVersion(
-        m_UpdateParam.sn, m_UpdateParam.printer_code, m_UpdateParam.version, printerSeries, QString::number(hardware));
+    m_firmwareOffer.takeParameters(text);
+    const UpdateParam& reported = m_firmwareOffer.parameters();
+    qCDebug(kivoPrinterUi) << "update parameters" << reported.sn << reported.printer_code << reported.version;
+    KivoStore::HttpOper::getInstance()->requireUpdateVersion(reported.sn, reported.printer_code, reported.version,
+                                                             m_reports.series(), QString::number(m_reports.hardware()));
 }
 
 void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
@@ -122,18 +94,7 @@ void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, 
     if (!isVisible() || type != KivoStore::HttpOper::eRequireUpdateVersion)
         return;
     qCDebug(kivoPrinterUi) << "eRequireUpdateVersion" << body;
-    KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
-    bool available = parser->parseUpdateVersion(body, firmwarePath, firmwareVersion);
-    const QString message = parser->getMsg();
-    const QJsonObject data = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toObject();
-    firmwareSha256 = data.value(QStringLiteral("sha256")).toString().trimmed().toLower();
-    if (available && !fwUsableAddress(firmwarePath)) {
-        qWarning() << "firmware check: refusing a firmware address that is neither https nor local";
-        firmwarePath.clear();
-        available = false;
-    }
-    setPrinterUpdateState(available);
-    qCDebug(kivoPrinterUi) << message;
+    setPrinterUpdateState(m_firmwareOffer.takeServiceAnswer(body));
 }
 
 void KivoPrintProcessWid::setPrinterUpdateState(bool available)
@@ -153,10 +114,7 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
 {
     QPointer<KivoPrintProcessWid> self(this);
     // Only the service names the newer version; the printer's own check tells that one exists.
-    const QString version = firmwareVersion.trimmed();
-    const QString text = version.isEmpty()
-        ? tr("A new firmware is available. We strongly recommend that you upgrade the device.")
-        : tr("A new firmware v") + version + tr(" is available. We strongly recommend that you upgrade the device.");
+    const QString text = m_firmwareOffer.questionText();
     const int result = KivoPrompts::instance()->choise(boxOwner, position, tr("Upgrade Firmware"), text, tr("Upgrade"),
                                                        tr("View Release Notes"), QString(), this);
     if (!self)
@@ -172,12 +130,12 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
         m_session->upgradeItself();
         return;
     }
-    if (!fwUsableAddress(firmwarePath)) {
+    if (!m_firmwareOffer.hasUsableAddress()) {
         qWarning() << "firmware update: no usable firmware address";
         return;
     }
-    qCDebug(kivoPrinterUi) << firmwarePath;
-    m_session->beginFirmwareUpdate(firmwarePath, firmwareSha256, fwLongInstall(m_printerType));
+    qCDebug(kivoPrinterUi) << m_firmwareOffer.address();
+    m_session->beginFirmwareUpdate(m_firmwareOffer.address(), m_firmwareOffer.sha256(), fwLongInstall(m_printerType));
     reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
 }
 

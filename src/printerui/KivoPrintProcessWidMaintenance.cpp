@@ -28,11 +28,6 @@ void KivoPrintProcessWid::onPrintLog_clicked()
                                      tr("Please enable logging for print on setting page.."), tr("OK"), this);
 }
 
-bool KivoPrintProcessWid::newerThan(int major, int minor) const
-{
-    return m_firmwareMajor > major || (m_firmwareMajor == major && m_firmwareMinor > minor);
-}
-
 bool KivoPrintProcessWid::askYes(const QString& title, const QString& text)
 {
     QWidget* parent = boxParent();
@@ -101,12 +96,12 @@ void KivoPrintProcessWid::on_cleanbtn_clicked()
                   "bottom of the resin tank manually after exposure."));
     if (!self || !yes)
         return;
-    if (newerThan(4, 2)) {
+    if (m_maintenance.asksTime()) {
         const int time = askTime(tr("Full Screen Clean"), tr("Please set Exposure Time for Full Screen Clean."),
                                  tr("Exposure Time cannot be null or empty."));
         if (time < 0)
             return;
-        if (time >= 1 && time <= 99)
+        if (KivoMaintenanceState::timeAccepted(time))
             emit m_session->sendUserCommand(3, time);
     } else {
         emit m_session->sendUserCommand(3, 1);
@@ -122,9 +117,9 @@ void KivoPrintProcessWid::on_mixBtn_clicked()
         tr("Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank."));
     if (!self || !yes)
         return;
-    if (newerThan(4, 2)) {
+    if (m_maintenance.asksTime()) {
         const int time = askTime(tr("Mixing"), tr("Please set Mix Time."), tr("Mix Time cannot be null or empty."));
-        if (time >= 1 && time <= 99)
+        if (KivoMaintenanceState::timeAccepted(time))
             emit m_session->sendUserCommand(4, time);
     } else {
         emit m_session->sendUserCommand(4, 1);
@@ -153,11 +148,10 @@ void KivoPrintProcessWid::onResetbtn_clicked()
 
 void KivoPrintProcessWid::releaseZ()
 {
-    if (m_releaseZOpen)
+    if (!m_maintenance.beginRelease())
         return;
-    m_releaseZOpen = true;
     QPointer<KivoPrintProcessWid> self(this);
-    if (newerThan(5, 3)) {
+    if (m_maintenance.releaseHasDialog()) {
         QPointer<KivoResetZAxizDlg> dialog = new KivoResetZAxizDlg(this, this);
         connect(this, &QObject::destroyed, dialog, &QDialog::reject);
         if (dialog->setSN(deviceSerialNumber)) {
@@ -167,7 +161,7 @@ void KivoPrintProcessWid::releaseZ()
         if (!self)
             return;
         delete dialog;
-        m_releaseZOpen = false;
+        m_maintenance.endRelease();
         return;
     }
     const bool yes = askYes(tr("Reset Z-Axis Zero Position"),
@@ -175,7 +169,7 @@ void KivoPrintProcessWid::releaseZ()
                                "button to reset z axis zero' position."));
     if (!self)
         return;
-    m_releaseZOpen = false;
+    m_maintenance.endRelease();
     if (!yes)
         return;
     emit m_session->sendUserCommand(5);

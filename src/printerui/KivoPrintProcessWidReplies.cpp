@@ -7,6 +7,8 @@
 #include "KivoLogManager.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
+#include "KivoPrintStatusRows.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
@@ -76,21 +78,21 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         setFineTuneZRLT(value);
         break;
     case FeedbackPrintTime:
-        setEstimatedTime(value, false);
+        m_statusRows->setEstimatedTime(value, false);
         break;
     case FeedbackResinVolume: {
         const double volume = value * 0.001;
-        setvolume(QString::number(volume, 'f', 2), false);
+        m_statusRows->setVolume(QString::number(volume, 'f', 2), false);
         break;
     }
     case FeedbackLayerCount:
         // The session keeps the job's layer count for its task's record.
         break;
     case FeedbackLid:
-        setLidStatus(value);
+        m_statusRows->setLidStatus(value);
         break;
     case FeedbackLedTemperature:
-        setTemperature(value);
+        m_statusRows->setTemperature(value);
         break;
     case FeedbackPrinterName:
         setprintname(value);
@@ -105,16 +107,14 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         setRMOpenOrOffRLT(value);
         break;
     case FeedbackEthernetState:
-        if (value != ethernetConnect) {
+        if (m_reports.takeEthernetState(value)) {
             qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
             // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
             destroySettingDialog();
         }
-        ethernetConnect = value;
-        m_ethernetConnected = value != 0;
         break;
     case FeedbackHardwareVersion:
-        hardware = value;
+        m_reports.setHardware(value);
         break;
     case FeedbackLedHours:
         setLedOverTime(value);
@@ -154,8 +154,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
         setprintname(text);
         break;
     case FeedbackSeries: {
-        const bool first = printerSeries.isEmpty();
-        printerSeries = text;
+        const bool first = m_reports.takeSeries(text);
         qCDebug(kivoPrinterUi) << "printer series" << text;
         if (first)
             m_session->queryUpdateParameters();
@@ -182,60 +181,9 @@ QString KivoPrintProcessWid::timeText(int secs)
     return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
 }
 
-void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->estimated_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->remaining_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setvolume(QString volume, bool force)
-{
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->volume_value->setText(volume + QStringLiteral("mL"));
-}
-
 void KivoPrintProcessWid::setmodelname(QString name, bool force)
 {
-    if (m_job->printerStatus() == FeedbackStateIdle && !force)
-        return;
-    ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
-    // The name comes from the printer: never read as markup.
-    ui->modelname_value->setToolTip(kivoPlainTip(name));
-}
-
-void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
-{
-    if (total > 0)
-        ui->currentLayer_value->setText(QStringLiteral("%1/%2").arg(layer).arg(total));
-}
-
-void KivoPrintProcessWid::setTemperature(int value)
-{
-    if (value < -150 || value > 150)
-        value /= 1500;
-    if (value < -150 || value > 150)
-        return;
-    const int fahrenheit = static_cast<int>(value * 1.8 + 32);
-    ui->temperature_value->setText(QStringLiteral("%1%2C %3%4F")
-                                       .arg(static_cast<double>(value), 0, 'f', 1)
-                                       .arg(QChar(0x00B0))
-                                       .arg(static_cast<double>(fahrenheit), 0, 'f', 1)
-                                       .arg(QChar(0x00B0)));
-}
-
-void KivoPrintProcessWid::setLidStatus(int lid)
-{
-    ui->lid_lbl->setVisible(lid == 1);
-    ui->lid_value->setVisible(lid == 1);
+    m_statusRows->setModelName(name, force);
 }
 
 void KivoPrintProcessWid::setprintname(QString name)
@@ -313,7 +261,7 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
 
 void KivoPrintProcessWid::setRMRLT(int state)
 {
-    m_remoteMonitor = state;
+    m_reports.setRemoteMonitor(state);
     if (m_pSettingDialog && m_pSettingDialog->isVisible())
         m_pSettingDialog->setReturnMonitored(state);
 }
@@ -338,23 +286,11 @@ void KivoPrintProcessWid::resetUSB()
     });
 }
 
-namespace {
-
-bool newerThan4_4(int major, int minor)
-{
-    return major > 4 || (major == 4 && minor >= 5);
-}
-
-} // namespace
-
 void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
 {
-    m_resinPumpMinutes = minutes;
-    if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA)
+    const bool hasTube = m_printerType != KivoPrinterType::MORVO_C && m_printerType != KivoPrinterType::MORVO_C_BETA;
+    if (!m_maintenance.takeResinPumpMinutes(minutes, hasTube))
         return;
-    if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
-        return;
-    resinPumpReminder = false;
     KivoPrompts::instance()->info(
         KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
@@ -365,11 +301,8 @@ void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
 
 void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
 {
-    m_airPumpMinutes = minutes;
-    if (minutes < 18001 || !KivoPrinterTypeMgr::isSeriesOne(m_printerType) || !airPumpReminder
-        || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+    if (!m_maintenance.takeAirPumpMinutes(minutes, KivoPrinterTypeMgr::isSeriesOne(m_printerType)))
         return;
-    airPumpReminder = false;
     KivoPrompts::instance()->info(
         KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
@@ -382,7 +315,7 @@ void KivoPrintProcessWid::setAutoPump(bool on)
 {
     if (!m_hasResinPump)
         return;
-    autoPump = on;
+    m_maintenance.setAutoPump(on);
     ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
                                    : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
     ui->autoPumpBtn->setChecked(on);
@@ -454,10 +387,9 @@ void KivoPrintProcessWid::lowResinWarning()
 
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
 {
-    m_firmwareMajor = major;
-    m_firmwareMinor = minor;
-    m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
-    ui->printerVersion_lbl->setText(m_printerVersion);
+    m_maintenance.setFirmware(major, minor);
+    m_reports.setFirmware(major, minor);
+    ui->printerVersion_lbl->setText(m_reports.version());
     if (major < 6)
         ui->mixBtn->hide();
     QString minorDigits = QString::number(minor);

@@ -7,6 +7,7 @@
 #include "PrintPageProbe.h"
 
 #include "KivoEmuPrinter.h"
+#include "KivoFirmwareOffer.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
@@ -105,6 +106,49 @@ public slots:
 };
 
 } // namespace
+
+// The printer's parameters arrive padded with NULs; the hardware version is the page's and stays.
+TEST(FirmwareOffer, ParametersTakeThePrintersPaddedAnswer)
+{
+    KivoFirmwareOffer offer;
+    offer.setParameters({QStringLiteral("old"), QStringLiteral("MORVO"), QStringLiteral("3.1"), QStringLiteral("3")});
+    QByteArray answer = R"({"sn":"SN-7","printer_code":"MORVO 2","version":"4.5"})";
+    answer.append(QByteArray(40, '\0'));
+    offer.takeParameters(answer);
+    EXPECT_EQ(offer.parameters().sn, QStringLiteral("SN-7"));
+    EXPECT_EQ(offer.parameters().printer_code, QStringLiteral("MORVO 2"));
+    EXPECT_EQ(offer.parameters().version, QStringLiteral("4.5"));
+    EXPECT_EQ(offer.parameters().hardwareVersion, QStringLiteral("3"));
+}
+
+// Only an https address, or plain http to this machine, is offered; the digest is kept in lower case.
+TEST(FirmwareOffer, ServiceAnswerOffersOnlyAUsableAddress)
+{
+    struct Case
+    {
+        const char* address;
+        bool offered;
+    };
+    for (const Case& c : {Case{"https://fw.example.invalid/a.bin", true}, Case{"http://127.0.0.1:8080/a.bin", true},
+                          Case{"http://fw.example.invalid/a.bin", false}, Case{"file:///tmp/a.bin", false}}) {
+        KivoFirmwareOffer offer;
+        EXPECT_EQ(offer.takeServiceAnswer(fwServiceAnswer(QString::fromLatin1(c.address), QStringLiteral("4.6"),
+                                                          QStringLiteral(" ABCDEF "))),
+                  c.offered)
+            << c.address;
+        EXPECT_EQ(offer.hasUsableAddress(), c.offered) << c.address;
+        EXPECT_EQ(offer.address(), c.offered ? QString::fromLatin1(c.address) : QString()) << c.address;
+        EXPECT_EQ(offer.version(), QStringLiteral("4.6"));
+        EXPECT_EQ(offer.sha256(), QStringLiteral("abcdef"));
+        EXPECT_TRUE(offer.questionText().contains(QStringLiteral("v4.6 is available")))
+            << offer.questionText().toStdString();
+    }
+    KivoFirmwareOffer none;
+    EXPECT_FALSE(none.takeServiceAnswer(kFwNoFirmware));
+    EXPECT_FALSE(none.hasUsableAddress());
+    EXPECT_EQ(none.questionText(),
+              QStringLiteral("A new firmware is available. We strongly recommend that you upgrade the device."));
+}
 
 TEST(FirmwareGates, LowerLevelThan3_12_14AndThan3_16)
 {

@@ -7,6 +7,7 @@
 #include "PrintPageProbe.h"
 
 #include "KivoLineEdit.h"
+#include "KivoMaintenanceState.h"
 #include "KivoPrintProcessWid.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
@@ -66,6 +67,56 @@ QList<int> statistics(const PrintLogTest::Service& service)
 }
 
 } // namespace
+
+TEST(MaintenanceState, FirmwareGatesOfTheQuestions)
+{
+    struct Case
+    {
+        int major;
+        int minor;
+        bool asksTime;
+        bool releaseDialog;
+    };
+    for (const Case& c : {Case{0, 0, false, false}, Case{4, 2, false, false}, Case{4, 3, true, false},
+                          Case{5, 3, true, false}, Case{5, 4, true, true}, Case{6, 0, true, true}}) {
+        KivoMaintenanceState state;
+        state.setFirmware(c.major, c.minor);
+        EXPECT_EQ(state.asksTime(), c.asksTime) << c.major << "." << c.minor;
+        EXPECT_EQ(state.releaseHasDialog(), c.releaseDialog) << c.major << "." << c.minor;
+    }
+    for (int time : {0, 100, -1})
+        EXPECT_FALSE(KivoMaintenanceState::timeAccepted(time)) << time;
+    EXPECT_TRUE(KivoMaintenanceState::timeAccepted(1));
+    EXPECT_TRUE(KivoMaintenanceState::timeAccepted(99));
+}
+
+// A wear reminder comes once, past 18000 minutes, from firmware 4.5, for a model that has the part;
+// the minutes are kept whether or not it comes.
+TEST(MaintenanceState, WearRemindersComeOnce)
+{
+    KivoMaintenanceState state;
+    state.setFirmware(4, 4);
+    EXPECT_FALSE(state.takeResinPumpMinutes(20000, true)) << "before 4.5";
+    EXPECT_EQ(state.wear().resinPump, 20000);
+    state.setFirmware(4, 5);
+    EXPECT_FALSE(state.takeResinPumpMinutes(18000, true)) << "not past 18000";
+    EXPECT_FALSE(state.takeAirPumpMinutes(20000, false)) << "model without the part";
+    EXPECT_TRUE(state.takeResinPumpMinutes(18001, true));
+    EXPECT_FALSE(state.takeResinPumpMinutes(19000, true)) << "only once";
+    EXPECT_EQ(state.wear().resinPump, 19000);
+    EXPECT_TRUE(state.takeAirPumpMinutes(18001, true)) << "each part its own reminder";
+    EXPECT_EQ(state.wear().airPump, 18001);
+}
+
+TEST(MaintenanceState, ReleaseQuestionOpensOnceUntilItEnds)
+{
+    KivoMaintenanceState state;
+    EXPECT_TRUE(state.beginRelease());
+    EXPECT_FALSE(state.beginRelease());
+    EXPECT_TRUE(state.releaseOpen());
+    state.endRelease();
+    EXPECT_TRUE(state.beginRelease());
+}
 
 TEST(Maintenance, CleaningAndMixingAskForTheTimeFromFirmware4_3)
 {

@@ -3,7 +3,10 @@
 // temperature, job name, resin pictures, firmware gates, accessory reminders).
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrintStatusRows.h"
+#include "KivoPrinterReports.h"
 #include "KivoTaskValueLabel.h"
 #include "PrintPageProbe.h"
 #include "PrinterFeedbackTypes.h"
@@ -172,6 +175,79 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     probe(page)->reply(31);
     emit probe(page)->receiver()->changeProcessSignal(0);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
+}
+
+TEST(PrinterReports, TemperatureTextAndItsRange)
+{
+    struct Case
+    {
+        int value;
+        const char* text;
+    };
+    for (const Case& c : {Case{25, "25.0\u00B0C 77.0\u00B0F"}, Case{25 * 1500, "25.0\u00B0C 77.0\u00B0F"},
+                          Case{-150, "-150.0\u00B0C -238.0\u00B0F"}, Case{150, "150.0\u00B0C 302.0\u00B0F"},
+                          Case{200 * 1500, ""}, Case{-151 * 1500, ""}})
+        EXPECT_EQ(KivoPrinterReports::temperatureText(c.value), QString::fromUtf8(c.text)) << c.value;
+}
+
+// A wired-connection report counts as a change only when it differs from the last one (none at
+// first); the series asks for the update parameters only the first time.
+TEST(PrinterReports, ChangesAndFirstReports)
+{
+    KivoPrinterReports reports;
+    EXPECT_FALSE(reports.takeEthernetState(0));
+    EXPECT_FALSE(reports.ethernetConnected());
+    EXPECT_TRUE(reports.takeEthernetState(1));
+    EXPECT_TRUE(reports.ethernetConnected());
+    EXPECT_FALSE(reports.takeEthernetState(1));
+    EXPECT_TRUE(reports.takeEthernetState(0));
+
+    EXPECT_TRUE(reports.takeSeries(QStringLiteral("M2")));
+    EXPECT_FALSE(reports.takeSeries(QStringLiteral("M3")));
+    EXPECT_EQ(reports.series(), QStringLiteral("M3"));
+
+    EXPECT_TRUE(reports.version().isEmpty());
+    reports.setFirmware(5, 14);
+    EXPECT_EQ(reports.version(), QStringLiteral("5.14"));
+}
+
+// While the printer is idle the job's rows keep what they show; a forced write (the page's clearing)
+// and any write while it prints go through. The printer's own rows follow every report.
+TEST(PrintStatusRows, IdleKeepsTheJobsRowsUnlessForced)
+{
+    QWidget host;
+    PrinterWidgetForm form;
+    form.setupUi(&host);
+    KivoPrintJobState job;
+    job.recordPrintState(FeedbackStatePrinting);
+    KivoPrintStatusRows rows(&form, &job);
+    rows.setEstimatedTime(3725, false);
+    rows.setVolume(QStringLiteral("12.35"), false);
+    rows.setModelName(QStringLiteral("bracket_left_v3"), false);
+    EXPECT_EQ(form.estimated_value->text(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("12.35mL"));
+    EXPECT_EQ(KivoTaskValueLabel::wholeTextOf(form.modelname_value), QStringLiteral("bracket_left..."));
+
+    job.recordPrintState(FeedbackStateIdle);
+    rows.setEstimatedTime(60, false);
+    rows.setRemainingTime(60, false);
+    rows.setVolume(QStringLiteral("1.00"), false);
+    EXPECT_EQ(form.estimated_value->text(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("12.35mL"));
+    rows.setRemainingTime(0, true);
+    rows.setVolume(QString(), true);
+    EXPECT_EQ(form.remaining_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(form.volume_value->text(), QStringLiteral("mL"));
+
+    rows.setPrintingLayer(3, 0);
+    EXPECT_TRUE(form.currentLayer_value->text().isEmpty()) << "no total yet";
+    rows.setPrintingLayer(3, 200);
+    EXPECT_EQ(form.currentLayer_value->text(), QStringLiteral("3/200"));
+    host.show();
+    rows.setLidStatus(1);
+    EXPECT_TRUE(form.lid_value->isVisible());
+    rows.setLidStatus(0);
+    EXPECT_FALSE(form.lid_value->isVisible());
 }
 
 TEST(StatusDisplay, TimesTemperaturesAndNames)

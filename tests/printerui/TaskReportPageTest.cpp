@@ -14,6 +14,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoStartedTaskReport.h"
 #include "KivoStoreUser.h"
 #include "KivoTaskReport.h"
 #include "LibUsbManager.h"
@@ -178,6 +179,57 @@ TEST(TaskReportPdf, RowsAreTheReportsText)
     ASSERT_TRUE(KivoTaskReport::write(tray, content));
     EXPECT_TRUE(reportPdfText(tray).contains(QStringLiteral("Models on Tray:")));
     EXPECT_FALSE(KivoTaskReport::write(dir.filePath(QStringLiteral("no/such/folder/x.pdf")), content));
+}
+
+// The report of a started task tells the task's own name (not the name the page holds now), the
+// printer's serial number, the type the job was sliced for, and the summary of its job file.
+TEST(StartedTaskReport, TellsTheTaskTheJobFileAndThePrinter)
+{
+    QTemporaryDir dir;
+    KivoPrintJobFacts facts;
+    facts.taskName = QStringLiteral("bracket");
+    facts.printerSn = QStringLiteral("KV-OTHER");
+    const KivoStartedTaskReport::Printer printer{QStringLiteral("MORVO"), kReportSerial};
+    const QDateTime at(QDate(2026, 1, 2), QTime(3, 4, 5));
+    struct Case
+    {
+        QString jobType;
+        QString named;
+    };
+    for (const Case& c :
+         {Case{QString(), QStringLiteral("MORVO")}, Case{QStringLiteral("MORVO 2"), QStringLiteral("MORVO 2")}}) {
+        KivoStartedTaskReport report(facts, printer, reportWriteJob(dir, kReportExample), c.jobType);
+        KivoTaskReport::Content content;
+        ASSERT_TRUE(report.content(at, &content));
+        EXPECT_EQ(content.taskName, QStringLiteral("bracket"));
+        EXPECT_EQ(content.serialNumber, kReportSerial);
+        EXPECT_EQ(content.printerType, c.named);
+        EXPECT_EQ(content.produced, QStringLiteral("Jan 02,2026 03:04:05"));
+        EXPECT_EQ(content.summary.printSeconds, 3600);
+        EXPECT_EQ(content.summary.volume, 12350);
+        EXPECT_EQ(content.summary.layers, 300);
+        EXPECT_FALSE(content.withOverview);
+    }
+
+    KivoStartedTaskReport report(facts, printer, reportWriteJob(dir, kReportExample));
+    QImage tray(80, 60, QImage::Format_RGB32);
+    tray.fill(Qt::darkCyan);
+    report.setOverview(tray);
+    KivoTaskReport::Content content;
+    ASSERT_TRUE(report.content(at, &content));
+    EXPECT_TRUE(content.withOverview);
+    EXPECT_EQ(content.overview.size(), tray.size());
+    QTemporaryDir folder;
+    const QString written = report.write(folder.path(), at);
+    EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("20260102030405.pdf"));
+    EXPECT_TRUE(reportPdfText(written).contains(QStringLiteral("Models on Tray:")));
+
+    // A job file that is gone writes no report.
+    KivoStartedTaskReport gone(facts, printer, dir.filePath(QStringLiteral("gone.kcode")));
+    EXPECT_FALSE(gone.content(at, &content));
+    QTemporaryDir empty;
+    EXPECT_TRUE(gone.write(empty.path(), at).isEmpty());
+    EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty());
 }
 
 // The printer accepts the issued job, every piece goes out and it prints: the report is written.
