@@ -192,6 +192,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Rows a page of the page's tables holds; the listings fill the pages the pager counts.
+    static constexpr int kRowsPerPage = 10;
     // Why a folder is listed: the direction of its rows depends on it.
     enum class Cause
     {

@@ -152,6 +152,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The preference every resin has, under this untranslated name.
+    static const QString kDefault;
+    static QString exposureText(double exposure);
     // Rows whose visibility follows the printer type.
     enum Row
     {

@@ -260,6 +260,10 @@ signals:
     void sliceWorkCanceled();
 
 private:
+    // How a refusal names a model: its name in quotes, else its place in the request ("number 2").
+    static QString modelName(const KivoSliceMesh& mesh, int index);
+    // "0.046 × 0.046 × 0.046 mm": the extent of the mesh's face corners.
+    static QString modelSize(const KivoSliceMesh& mesh);
     // `layers` as runs of neighbouring layers with their heights, the first few named.
     static QString layerRuns(const QVector<int>& layers, const QVector<double>& heights);
     struct Plane
