@@ -139,6 +139,7 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     const char* names[] = {"world",  "lowest", "filterLowest", "hangLines", "facePoints", "filterAll",
                            "chains", "trees",  "feet",         "struts",    "nodes"};
     const bool restarted = KivoBench::restartPeak();
+    const long residentBefore = KivoBench::residentKibibytes();
     double totals[11] = {};
     int feet = 0;
     int seats = 0;
@@ -182,6 +183,9 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     state.counters["seatsOnModel"] = seats;
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
     state.counters["peakRestarted"] = restarted ? 1 : 0;
+    // What the process held when generation began (Qt, OpenGL, the model): the peak less this is
+    // what generation itself took.
+    state.counters["before_MiB"] = double(residentBefore) / 1024.0;
 }
 
 void BM_GenerateSphere1M(benchmark::State& state)
@@ -206,9 +210,12 @@ enum FanTurn
 
 QSharedPointer<KivoModelInstance> fanCone(int triangles, int turn)
 {
-    static QMap<QPair<int, int>, QSharedPointer<KivoModelInstance>> models;
-    QSharedPointer<KivoModelInstance>& model = models[qMakePair(triangles, turn)];
-    if (!model) {
+    // Only the cone of the last run is kept: the others would count in every later run's memory.
+    static QPair<int, int> made;
+    static QSharedPointer<KivoModelInstance> model;
+    if (!model || made != qMakePair(triangles, turn)) {
+        model.reset();
+        made = qMakePair(triangles, turn);
         KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::fanCone(triangles / 2, 20.0f, 30.0f);
         const float degrees = turn == Inverted ? 180.0f : (turn == Tilted60 ? 60.0f : 0.0f);
         const QQuaternion rotation = QQuaternion::fromAxisAndAngle(1, 0, 0, degrees);

@@ -165,12 +165,12 @@ struct LoopBox
     // line at `y` may cross: every edge whose ends lie on both sides of it or on it, perhaps more.
     // A point's winding and parity need only those. A fan's layer is one loop of half its
     // triangles, tested at up to 48 points against its own and the next layer's; once a long
-    // loop is tested a second time, its edges are filed by height in bands, so that a test reads
-    // the band its point lies in rather than every edge.
+    // loop has been read whole twice, its edges are filed by height in bands (a few readings'
+    // work), so that a test reads the band its point lies in.
     template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
     {
         const size_t n = loop.size();
-        if (n >= kFiledLoop && ++m_tests == 2)
+        if (n >= kFiledLoop && ++m_tests == kTestsBeforeFiling)
             fileByHeight(loop);
         if (m_bandStart.empty()) {
             for (size_t i = 0, j = n - 1; i < n; j = i++)
@@ -187,14 +187,16 @@ struct LoopBox
 private:
     // Shorter loops are read whole: filing them costs more than it saves.
     static constexpr size_t kFiledLoop = 256;
+    // Most loops are tested once or twice, and filing costs a few readings.
+    static constexpr int kTestsBeforeFiling = 3;
 
-    // Monotone in y, so that an edge filed in the bands of its two ends is in every band between.
+    // Monotone in y (every y of the loop lies at or above low[1]), so that an edge filed in the
+    // bands of its two ends is in every band between. A corner not a number goes to band 0; no
+    // test counts an edge that has one.
     size_t bandOf(double y) const
     {
-        const double at = std::floor((y - low[1]) * m_bandScale);
-        const double last = double(m_bandStart.size() - 2);
-        // An edge with a corner not a number is counted by no test; any band holds it.
-        return at >= 0.0 ? size_t(std::min(at, last)) : 0;
+        const double at = (y - low[1]) * m_bandScale;
+        return at >= 0.0 ? size_t(std::min(at, m_lastBand)) : 0;
     }
 
     void fileByHeight(const std::vector<Point2>& loop) const
@@ -205,35 +207,40 @@ private:
         if (!(height > 0) || !std::isfinite(height))
             return;
         m_bandScale = double(bands) / height;
+        m_lastBand = double(bands);
         m_bandStart.assign(bands + 2, 0);
-        // Two passes, counting and then filing; an edge across many bands (a loop of long edges)
-        // could make the filing grow past a few times the loop, and such a loop stays read whole.
+        std::vector<std::pair<int, int>> spans(n);
+        // An edge across many bands (a loop of long edges) could make the filing grow past a few
+        // times the loop: such a loop stays read whole.
         size_t filed = 0;
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            const size_t a = bandOf(std::min(loop[i].y, loop[j].y));
-            const size_t b = bandOf(std::max(loop[i].y, loop[j].y));
-            filed += b - a + 1;
+            double a = loop[i].y;
+            double b = loop[j].y;
+            if (b < a)
+                std::swap(a, b);
+            const size_t from = bandOf(a);
+            const size_t to = std::max(from, bandOf(b));
+            spans[i] = {int(from), int(to)};
+            filed += to - from + 1;
             if (filed > 4 * n) {
                 m_bandStart.clear();
                 return;
             }
-            for (size_t k = a; k <= b; ++k)
+            for (size_t k = from; k <= to; ++k)
                 ++m_bandStart[k + 1];
         }
         for (size_t k = 1; k < m_bandStart.size(); ++k)
             m_bandStart[k] += m_bandStart[k - 1];
-        m_bandEdges.assign(filed, 0);
+        m_bandEdges.resize(filed);
         std::vector<int> at(m_bandStart.begin(), m_bandStart.end() - 1);
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            const size_t a = bandOf(std::min(loop[i].y, loop[j].y));
-            const size_t b = bandOf(std::max(loop[i].y, loop[j].y));
-            for (size_t k = a; k <= b; ++k)
-                m_bandEdges[size_t(at[k]++)] = int(i);
-        }
+        for (size_t i = 0; i < n; ++i)
+            for (int k = spans[i].first; k <= spans[i].second; ++k)
+                m_bandEdges[size_t(at[size_t(k)]++)] = int(i);
     }
 
     mutable int m_tests = 0;
     mutable double m_bandScale = 0;
+    mutable double m_lastBand = 0;
     mutable std::vector<int> m_bandStart; // per band, where its edges start in m_bandEdges
     mutable std::vector<int> m_bandEdges; // the index i of each edge, band after band
 };
