@@ -1,14 +1,16 @@
-// Automatic support generation on two models, every step of the worker's pipeline timed on its
-// own (Tree structure, connections on, default parameters): a 1,000,000-triangle sphere of radius
-// 25 mm lifted 10 mm above the plate, and the corpus "spot" model scaled to 60 mm and lifted 5 mm. Each
-// iteration is one whole generation; the counters are the milliseconds of each step and the
-// supports made (feet on the plate, seats on the model). Run under xvfb-run: the steps render off
-// screen. A third model is a cone cut as a fan (side triangles meeting at the apex, a fan base),
-// radius 20 mm, height 30 mm, lifted 5 mm, at 10k, 40k and 120k triangles: every triangle a long
-// sliver. Each run also reports the peak resident memory over its iterations ("peak_MiB", the
-// peak restarted at the run's start where the kernel allows it; "peakRestarted" says whether).
-// Set KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the
-// sphere, placed, as binary STL (for running a peer program on the same model) and exits.
+// Automatic support generation, every step of the worker's pipeline timed on its own, with the
+// support panel's starting values (printed first, as they are handed to generation). Models: a
+// 1,000,000-triangle sphere of radius 25 mm lifted 10 mm above the plate; the corpus "spot" model
+// scaled to 60 mm and lifted 5 mm; a cone cut as a fan (side triangles meeting at the apex, a fan
+// base), radius 20 mm, height 30 mm, lifted 5 mm, at 10k to 400k triangles, standing, on its apex
+// and tilted 60 degrees: every triangle a long sliver, half of them sharing one vertex; and the
+// corpus ogre, a scan of 124k triangles, scaled to 60 mm, to compare the fan with. Each iteration
+// is one whole generation; the counters are the milliseconds of each step and the supports made
+// (feet on the plate, seats on the model). Run under xvfb-run: the steps render off screen. Each
+// run also reports the peak resident memory over its iterations ("peak_MiB", the peak restarted
+// at the run's start where the kernel allows it; "peakRestarted" says whether). Set
+// KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the sphere,
+// placed, as binary STL (for running a peer program on the same model) and exits.
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoGenerationCheck.h"
@@ -18,7 +20,7 @@
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
 #include "KivoPeakMemory.h"
-#include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 #include "KivoSupportTreeData.h"
 
 #include <QElapsedTimer>
@@ -27,9 +29,11 @@
 #include <QMap>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QQuaternion>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -85,15 +89,17 @@ int writeSphere(const char* path)
     return 0;
 }
 
-QSharedPointer<KivoModelInstance> spot()
+// A corpus model scaled to 60 mm and lifted 5 mm, loaded once.
+QSharedPointer<KivoModelInstance> corpusAt60mm(const char* file)
 {
-    static QSharedPointer<KivoModelInstance> model;
+    static QMap<QByteArray, QSharedPointer<KivoModelInstance>> models;
+    QSharedPointer<KivoModelInstance>& model = models[QByteArray(file)];
     if (!model) {
         const QByteArray dir =
             qgetenv("KIVO_CORPUS_DIR").isEmpty() ? QByteArray(KIVO_BENCH_CORPUS) : qgetenv("KIVO_CORPUS_DIR");
         auto mesh = QSharedPointer<KivoModelData>::create();
         KivoOBJImporter importer;
-        importer.readFile(QString::fromLocal8Bit(dir + "/obj/spot.obj"), mesh.data());
+        importer.readFile(QString::fromLocal8Bit(dir + "/obj/" + file), mesh.data());
         KivoMeshBuilder::build(*mesh);
         model = placed(mesh, QVector3D(), 1.0f);
         KivoTest::placeForPrinting(*model, 60.0f, 5.0f);
@@ -101,21 +107,46 @@ QSharedPointer<KivoModelInstance> spot()
     return model;
 }
 
+QSharedPointer<KivoModelInstance> spot()
+{
+    return corpusAt60mm("spot.obj");
+}
+
+// The values generation is handed, as the application hands it the support panel's values.
+KivoSupportSettings benchSettings()
+{
+    static const KivoSupportSettings settings = [] {
+        const KivoSupportSettings s = KivoSupportSettings::panelDefaults();
+        std::printf("settings: structure %d spacing %.2f body_radius %.2f head %.2f touch_radius %.2f ratio %.2f "
+                    "foot %.2f tilt %.1f base %d struts %d on_model %d\n",
+                    int(s.structure), double(s.pointSpace), double(s.bodyRadius), double(s.headLength),
+                    double(s.touchPointRadius), double(s.touchHeadRate), double(s.footHeight), double(s.tiltAngle),
+                    int(s.baseStyle), int(s.hasConn), int(s.internalSupport));
+        std::fflush(stdout);
+        return s;
+    }();
+    return settings;
+}
+
 void generation(benchmark::State& state, const std::function<QSharedPointer<KivoModelInstance>()>& modelOf)
 {
     const QSharedPointer<KivoModelInstance> model = modelOf();
-    KivoSupportParam* param = KivoSupportParam::Instance();
-    param->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
-    param->setHasConn(true);
+    const KivoSupportSettings settings = benchSettings();
+    if (!settings.error().isEmpty()) {
+        state.SkipWithError(qPrintable(settings.error()));
+        return;
+    }
     const char* names[] = {"world",  "lowest", "filterLowest", "hangLines", "facePoints", "filterAll",
                            "chains", "trees",  "feet",         "struts",    "nodes"};
     const bool restarted = KivoBench::restartPeak();
+    const long residentBefore = KivoBench::residentKibibytes();
     double totals[11] = {};
     int feet = 0;
     int seats = 0;
     int touches = 0;
     for (auto _ : state) {
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(settings);
         s.setCurrentModel(model.data());
         KivoGeneralSupportFactory1 factory;
         const std::function<void()> steps[] = {
@@ -152,6 +183,9 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     state.counters["seatsOnModel"] = seats;
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
     state.counters["peakRestarted"] = restarted ? 1 : 0;
+    // What the process held when generation began (Qt, OpenGL, the model): the peak less this is
+    // what generation itself took.
+    state.counters["before_MiB"] = double(residentBefore) / 1024.0;
 }
 
 void BM_GenerateSphere1M(benchmark::State& state)
@@ -166,12 +200,27 @@ void BM_GenerateSpot60mm(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateSpot60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-QSharedPointer<KivoModelInstance> fanCone(int triangles)
+// The fan cone's turns: standing on its base, on its apex, and turned 60 degrees about x.
+enum FanTurn
 {
-    static QMap<int, QSharedPointer<KivoModelInstance>> models;
-    QSharedPointer<KivoModelInstance>& model = models[triangles];
-    if (!model) {
-        const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::fanCone(triangles / 2, 20.0f, 30.0f);
+    Upright = 0,
+    Inverted = 1,
+    Tilted60 = 2
+};
+
+QSharedPointer<KivoModelInstance> fanCone(int triangles, int turn)
+{
+    // Only the cone of the last run is kept: the others would count in every later run's memory.
+    static QPair<int, int> made;
+    static QSharedPointer<KivoModelInstance> model;
+    if (!model || made != qMakePair(triangles, turn)) {
+        model.reset();
+        made = qMakePair(triangles, turn);
+        KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::fanCone(triangles / 2, 20.0f, 30.0f);
+        const float degrees = turn == Inverted ? 180.0f : (turn == Tilted60 ? 60.0f : 0.0f);
+        const QQuaternion rotation = QQuaternion::fromAxisAndAngle(1, 0, 0, degrees);
+        for (QVector3D& v : m.vertices)
+            v = rotation.rotatedVector(v);
         auto mesh = QSharedPointer<KivoModelData>::create();
         mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
         mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
@@ -182,12 +231,36 @@ QSharedPointer<KivoModelInstance> fanCone(int triangles)
     return model;
 }
 
+// Arguments: triangles, turn (0 upright, 1 on its apex, 2 tilted 60 degrees).
 void BM_GenerateFanCone(benchmark::State& state)
 {
     const int triangles = int(state.range(0));
-    generation(state, [triangles] { return fanCone(triangles); });
+    const int turn = int(state.range(1));
+    generation(state, [triangles, turn] { return fanCone(triangles, turn); });
 }
-BENCHMARK(BM_GenerateFanCone)->Arg(10000)->Arg(40000)->Arg(120000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GenerateFanCone)
+    ->Args({10000, Upright})
+    ->Args({40000, Upright})
+    ->Args({120000, Upright})
+    ->Args({120000, Inverted})
+    ->Args({120000, Tilted60})
+    ->Args({400000, Upright})
+    ->Args({400000, Inverted})
+    ->Args({400000, Tilted60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A scan of about the fan's size for comparison: the corpus ogre (124,008 triangles).
+QSharedPointer<KivoModelInstance> ogre()
+{
+    return corpusAt60mm("ogre.obj");
+}
+
+void BM_GenerateOgre60mm(benchmark::State& state)
+{
+    generation(state, ogre);
+}
+BENCHMARK(BM_GenerateOgre60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -34,6 +34,9 @@ struct KivoArrangeInput
     // that supports stay on the plate and apart. Empty for a model without supports.
     QVector<QVector3D> supportOffsets;
     QQuaternion supportAttitude;
+    // The box is that of supports generated for the nesting only (the model has none yet): the
+    // supports generated where the nesting puts it may take more, which the run checks.
+    bool supportsPredicted = false;
     // Millimetres kept free around the model's outline for supports not generated yet (a
     // one-click run arranges before it generates); 0 keeps none.
     double supportReach = 0.0;

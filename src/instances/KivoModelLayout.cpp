@@ -38,8 +38,10 @@ void KivoModelLayout::takeSupportBoxes(const QHash<KivoModelInstance*, KivoBound
         return;
     for (KivoArrangeInput& input : preparedScene.items) {
         const auto found = boxes.constFind(input.instance);
-        if (found != boxes.cend())
+        if (found != boxes.cend() && found.value().isValid()) {
             nestWithSupportBox(input, found.value());
+            input.supportsPredicted = true;
+        }
     }
 }
 
@@ -143,9 +145,37 @@ void KivoModelLayout::arrange(int mode, KivoArrangeScene scene)
     progress.setPrefix(QStringLiteral("Auto Arrange :"));
     progress.updateStep(0.01f);
 
+    const KivoPostureMap laidFlat = instancePostureMaps;
     KivoPlaceStrategy::arrange(
         scene, instancePostureMaps, scene.spacing, false, [this](unsigned remaining) { processBar(remaining); },
         [this] { return stopCondition(); }, &arrangeReport);
+    // Supports predicted where a model stood may take more room where the nesting put it.
+    for (int round = 0; round < kSupportBoxRounds && supportBoxesAt && arrangeReport.error.isEmpty(); ++round) {
+        KivoPostureMap nested;
+        for (const KivoArrangeInput& item : scene.items) {
+            const auto posture = instancePostureMaps.constFind(item.instance);
+            if (item.supportsPredicted && posture != instancePostureMaps.cend())
+                nested.insert(item.instance, posture.value());
+        }
+        if (nested.isEmpty() || stopCondition())
+            break;
+        const QHash<KivoModelInstance*, KivoBoundingBoxf> boxes = supportBoxesAt(nested);
+        bool grown = false;
+        for (KivoArrangeInput& item : scene.items) {
+            const auto box = boxes.constFind(item.instance);
+            if (box != boxes.cend() && nested.contains(item.instance))
+                grown = widenSupportBox(item, box.value(), nested.value(item.instance).first,
+                                        nested.value(item.instance).second)
+                    || grown;
+        }
+        if (!grown || stopCondition())
+            break;
+        instancePostureMaps = laidFlat;
+        arrangeReport = KivoArrangeReport();
+        KivoPlaceStrategy::arrange(
+            scene, instancePostureMaps, scene.spacing, false, [this](unsigned remaining) { processBar(remaining); },
+            [this] { return stopCondition(); }, &arrangeReport);
+    }
     if (!arrangeReport.error.isEmpty())
         qWarning() << "Auto arrange: the nesting failed:" << arrangeReport.error;
 

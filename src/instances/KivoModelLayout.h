@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 
 class KivoModelData;
 class KivoModelInstance;
@@ -75,6 +76,21 @@ public:
     // named are nested with these boxes of the supports to come instead of the room kept for
     // them. Invalid boxes and models not in the run are ignored.
     void takeSupportBoxes(const QHash<KivoModelInstance*, KivoBoundingBoxf>& boxes);
+    // The boxes (world millimetres) of the supports a generation gives the models named, each
+    // placed at the posture given; a model missing from the answer keeps its box.
+    using SupportBoxesAt = std::function<QHash<KivoModelInstance*, KivoBoundingBoxf>(const KivoPostureMap&)>;
+    // On the run's thread, with takeSupportBoxes: generation is not the same wherever a model
+    // stands (its sampling and ray tests fall otherwise on the model's faces), so after the
+    // nesting the run asks `boxesAt` for the boxes of the models nested with predicted boxes
+    // where the nesting put them, widens each box to hold both, and nests again while a box
+    // grew, up to kSupportBoxRounds times. An empty function asks nothing. Kept for the next
+    // runs until replaced.
+    void setSupportBoxesAt(SupportBoxesAt boxesAt) { supportBoxesAt = std::move(boxesAt); }
+    static constexpr int kSupportBoxRounds = 4;
+    // Widens the box of the supports `input` is nested with to hold `box`, the box of supports
+    // generated with the model at `position` and `attitude`; true when it grew.
+    static bool widenSupportBox(KivoArrangeInput& input, const KivoBoundingBoxf& box, const QVector3D& position,
+                                const QQuaternion& attitude);
     // Called on the registry's thread before startAutoArrange is queued: the next run works on
     // this copy, given the spacing set now, so the worker never waits for a thread that may itself
     // be waiting for it, and the run counts as live from here on (a cancel raised before the run
@@ -109,4 +125,5 @@ private:
     // Written before the run is queued, read by the run: the queue orders the two.
     KivoArrangeScene preparedScene;
     bool hasPreparedScene = false;
+    SupportBoxesAt supportBoxesAt;
 };

@@ -10,6 +10,8 @@
 #include "KivoSupportParam.h"
 #include "KivoSupportSettings.h"
 
+#include <algorithm>
+
 // The registry's side of an arrangement: the copy of the scene and the plate a run works on,
 // taken on the registry's (the GUI) thread, apart from the run itself.
 
@@ -62,6 +64,44 @@ void KivoModelLayout::nestWithSupportBox(KivoArrangeInput& input, const KivoBoun
     input.supportAttitude = input.attitude;
     // The box is what the supports take: no further room is kept for them.
     input.supportReach = 0.0;
+}
+
+bool KivoModelLayout::widenSupportBox(KivoArrangeInput& input, const KivoBoundingBoxf& box, const QVector3D& position,
+                                      const QQuaternion& attitude)
+{
+    if (!box.isValid() || input.supportOffsets.isEmpty())
+        return false;
+    // The kept box and the new one, both as offsets in the frame the kept one was taken in.
+    QVector3D low = input.supportOffsets.first();
+    QVector3D high = low;
+    for (const QVector3D& offset : qAsConst(input.supportOffsets)) {
+        low = QVector3D(std::min(low.x(), offset.x()), std::min(low.y(), offset.y()), std::min(low.z(), offset.z()));
+        high =
+            QVector3D(std::max(high.x(), offset.x()), std::max(high.y(), offset.y()), std::max(high.z(), offset.z()));
+    }
+    const QQuaternion back = (attitude * input.supportAttitude.inverted()).inverted();
+    // Less than this is rounding, not room the supports take.
+    constexpr float kGrowth = 1e-3f;
+    bool grown = false;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D offset =
+            back.rotatedVector(QVector3D(corner & 1 ? box.max.x() : box.min.x(), corner & 2 ? box.max.y() : box.min.y(),
+                                         corner & 4 ? box.max.z() : box.min.z())
+                               - position);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (offset[axis] < low[axis] - kGrowth || offset[axis] > high[axis] + kGrowth)
+                grown = true;
+            low[axis] = std::min(low[axis], offset[axis]);
+            high[axis] = std::max(high[axis], offset[axis]);
+        }
+    }
+    if (!grown)
+        return false;
+    input.supportOffsets.clear();
+    for (int corner = 0; corner < 8; ++corner)
+        input.supportOffsets.append(QVector3D(corner & 1 ? high.x() : low.x(), corner & 2 ? high.y() : low.y(),
+                                              corner & 4 ? high.z() : low.z()));
+    return true;
 }
 
 KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manager)

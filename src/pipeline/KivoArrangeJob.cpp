@@ -8,6 +8,8 @@
 
 #include "KivoCreateSupports.h"
 #include "KivoGroup.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
 
 #include <QCoreApplication>
@@ -101,14 +103,63 @@ void KivoArrangeJob::start()
 
 void KivoArrangeJob::process()
 {
-    if (!m_awaiting.isEmpty())
+    KivoModelLayout* arranger = pipeline().arranger();
+    if (!m_awaiting.isEmpty()) {
         takePredictedSupportBoxes();
-    pipeline().arranger()->startAutoArrange(m_mode);
+        arranger->setSupportBoxesAt([this](const KivoPostureMap& postures) {
+            return nestingSupportBoxes(postures.keys().toVector(), postures);
+        });
+    }
+    arranger->startAutoArrange(m_mode);
+    arranger->setSupportBoxesAt({});
+    // The context lives on this thread and goes here; what the runs kept in it goes with it.
+    if (m_context && m_surface)
+        m_context->makeCurrent(m_surface.data());
+    m_context.reset();
 }
 
 void KivoArrangeJob::takePredictedSupportBoxes()
 {
     KivoModelLayout* arranger = pipeline().arranger();
+    // A cancelled run gives boxes for some models at most; the arrangement stops at once anyway.
+    arranger->takeSupportBoxes(nestingSupportBoxes(m_awaiting));
+}
+
+QHash<KivoModelInstance*, KivoBoundingBoxf>
+KivoArrangeJob::nestingSupportBoxes(const QVector<KivoModelInstance*>& models, const KivoPostureMap& postures)
+{
+    KivoModelLayout* arranger = pipeline().arranger();
+    // Stand-ins share the model's mesh arrays, never its node: the scene's models and meshes are
+    // the registry's thread's, which may draw them meanwhile.
+    QVector<QSharedPointer<KivoModelInstance>> standIns;
+    QHash<KivoModelInstance*, KivoModelInstance*> modelOf;
+    QVector<KivoModelInstance*> generated;
+    for (KivoModelInstance* model : models) {
+        const auto posture = postures.constFind(model);
+        KivoModelData* mesh = model ? model->getModelData() : nullptr;
+        if (posture == postures.cend() || !mesh) {
+            generated.append(model);
+            continue;
+        }
+        auto copy = QSharedPointer<KivoModelData>::create();
+        copy->setVertexArray(mesh->vertexArrayPointer());
+        copy->setNormalArray(mesh->normalArrayPointer());
+        copy->setColorArray(mesh->colorArrayPointer());
+        copy->setIndiceArray(mesh->indexArrayPointer());
+        copy->setHalfEdgeArray(mesh->halfEdgeArrayPointer());
+        copy->setFaceArray(mesh->faceArrayPointer());
+        copy->setOverlapTriangle(mesh->overlapPointer());
+        copy->genBoundBox();
+        auto standIn = QSharedPointer<KivoModelInstance>::create();
+        standIn->addChild(copy);
+        standIn->setScale(model->getScale());
+        standIn->setMirrorFlag(model->getMirrorFlag());
+        standIn->setAttitude(posture.value().second);
+        standIn->setPosition(posture.value().first);
+        standIns.append(standIn);
+        modelOf.insert(standIn.data(), model);
+        generated.append(standIn.data());
+    }
     NestingGeneration generation(*arranger);
     if (arranger->stopCondition())
         generation.setTaskCanceled();
@@ -116,23 +167,20 @@ void KivoArrangeJob::takePredictedSupportBoxes()
     // Emitted on this thread, within createSupport.
     QObject::connect(
         &generation, &KivoCreateSupports::sig_addInstanceSupport, &generation,
-        [&boxes](KivoModelInstance* model, spKivoGroup group, spSupportInstanceList) {
+        [&boxes, &modelOf](KivoModelInstance* model, spKivoGroup group, spSupportInstanceList) {
             if (group)
-                boxes.insert(model, group->getBoundingBox());
+                boxes.insert(modelOf.value(model, model), group->getBoundingBox());
         },
         Qt::DirectConnection);
-    generation.setInstances(m_awaiting);
+    generation.setInstances(generated);
     generation.setSupportSettings(m_settings);
     generation.setContext(m_context);
     generation.setOffscreenSurface(m_surface);
     generation.createSupport();
-    // The context lives on this thread and goes here; what the run kept in it goes with it.
     generation.setContext({});
     if (m_context && m_surface)
         m_context->makeCurrent(m_surface.data());
-    m_context.reset();
-    // A cancelled run gives boxes for some models at most; the arrangement stops at once anyway.
-    arranger->takeSupportBoxes(boxes);
+    return boxes;
 }
 
 void KivoArrangeJob::progressed(int value)

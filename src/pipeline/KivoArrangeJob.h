@@ -13,9 +13,12 @@
 // nesting only (the scene never sees them), and nests each model with their box: the grid
 // follows the model, so the supports generated after the move take that box again. A one-click
 // run turns the models in the arrangement and keeps the room.
+#include "KivoArrangeInput.h"
+#include "KivoBoundingBoxf.h"
 #include "KivoPipelineJob.h"
 #include "KivoSupportSettings.h"
 
+#include <QHash>
 #include <QVector>
 
 class KivoModelInstance;
@@ -38,6 +41,10 @@ private:
     // Worker thread: generates the supports of m_awaiting for the nesting only and hands the
     // arranger their boxes; a model whose generation gives nothing keeps the room.
     void takePredictedSupportBoxes();
+    // Worker thread: the boxes of the supports a generation for the nesting gives these models,
+    // each where it stands or, for those given a posture, a stand-in placed at it.
+    QHash<KivoModelInstance*, KivoBoundingBoxf> nestingSupportBoxes(const QVector<KivoModelInstance*>& models,
+                                                                    const KivoPostureMap& postures = {});
 
     const int m_mode;
     // The models the nesting generates supports for, with the parameters in use at the request,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -182,6 +183,15 @@ void KivoCollectHangLineVisitor::apply(KivoModelData& node)
         return best;
     };
 
+    // Where a vertex went, by its index: every face round it names the same point, so the search
+    // is made once a vertex, not once a face (all the slivers of a fan meet at one apex). The
+    // point made for the vertex is kept to start its lines, as a point made for each face would.
+    struct Resolved
+    {
+        int index = -1;
+        QSharedPointer<KivoHangPoint> origin;
+    };
+    std::vector<Resolved> resolved(static_cast<size_t>(pointCount));
     static const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
     for (const FacetTri& face : *faces) {
         Corners c;
@@ -196,9 +206,18 @@ void KivoCollectHangLineVisitor::apply(KivoModelData& node)
                 continue;
             const int o1 = others[x][0];
             const int o2 = others[x][1];
-            auto point = QSharedPointer<KivoHangPoint>::create(p[x]);
-            auto first = QSharedPointer<KivoHangLine>::create(point, p[o1]);
-            auto second = QSharedPointer<KivoHangLine>::create(point, p[o2]);
+            Resolved& vertex = resolved[size_t(c.v[x])];
+            if (vertex.index < 0) {
+                vertex.origin = QSharedPointer<KivoHangPoint>::create(p[x]);
+                vertex.index = findEqual(*vertex.origin);
+                if (vertex.index < 0) {
+                    vertex.index = m_hangPoints.size();
+                    cells[cellOf(vertex.origin->point())].append(vertex.index);
+                    m_hangPoints.append(vertex.origin);
+                }
+            }
+            auto first = QSharedPointer<KivoHangLine>::create(vertex.origin, p[o1]);
+            auto second = QSharedPointer<KivoHangLine>::create(vertex.origin, p[o2]);
             auto record = QSharedPointer<Face>::create();
             record->firstHalfEdge = int(c.e0);
             record->corner[0] = p[x];
@@ -208,14 +227,7 @@ void KivoCollectHangLineVisitor::apply(KivoModelData& node)
             record->cornerIndex[1] = int(c.v[o1]);
             record->cornerIndex[2] = int(c.v[o2]);
             record->normal = n;
-            const int equal = findEqual(*point);
-            QSharedPointer<KivoHangPoint> target = point;
-            if (equal >= 0) {
-                target = m_hangPoints[equal];
-            } else {
-                cells[cellOf(point->point())].append(m_hangPoints.size());
-                m_hangPoints.append(point);
-            }
+            const QSharedPointer<KivoHangPoint>& target = m_hangPoints[vertex.index];
             target->addHangLineAndAttachFace(first, record);
             target->addHangLineAndAttachFace(second, record);
         }

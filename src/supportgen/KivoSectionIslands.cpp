@@ -160,6 +160,89 @@ struct LoopBox
     {
         return low[0] <= o.high[0] && o.low[0] <= high[0] && low[1] <= o.high[1] && o.low[1] <= high[1];
     }
+
+    // Calls `f(i, j)` for the edges (loop[j], loop[i]), j the corner before i, that a horizontal
+    // line at `y` may cross: every edge whose ends lie on both sides of it or on it, perhaps more.
+    // A point's winding and parity need only those. A fan's layer is one loop of half its
+    // triangles, tested at up to 48 points against its own and the next layer's; once a long
+    // loop has been read whole twice, its edges are filed by height in bands (a few readings'
+    // work), so that a test reads the band its point lies in.
+    template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
+    {
+        const size_t n = loop.size();
+        if (n >= kFiledLoop && ++m_tests == kTestsBeforeFiling)
+            fileByHeight(loop);
+        if (m_bandStart.empty()) {
+            for (size_t i = 0, j = n - 1; i < n; j = i++)
+                f(i, j);
+            return;
+        }
+        const size_t band = bandOf(y);
+        for (int k = m_bandStart[band]; k < m_bandStart[band + 1]; ++k) {
+            const size_t i = size_t(m_bandEdges[size_t(k)]);
+            f(i, i == 0 ? n - 1 : i - 1);
+        }
+    }
+
+private:
+    // Shorter loops are read whole: filing them costs more than it saves.
+    static constexpr size_t kFiledLoop = 256;
+    // Most loops are tested once or twice, and filing costs a few readings.
+    static constexpr int kTestsBeforeFiling = 3;
+
+    // Monotone in y (every y of the loop lies at or above low[1]), so that an edge filed in the
+    // bands of its two ends is in every band between. A corner not a number goes to band 0; no
+    // test counts an edge that has one.
+    size_t bandOf(double y) const
+    {
+        const double at = (y - low[1]) * m_bandScale;
+        return at >= 0.0 ? size_t(std::min(at, m_lastBand)) : 0;
+    }
+
+    void fileByHeight(const std::vector<Point2>& loop) const
+    {
+        const size_t n = loop.size();
+        const size_t bands = n / 4;
+        const double height = high[1] - low[1];
+        if (!(height > 0) || !std::isfinite(height))
+            return;
+        m_bandScale = double(bands) / height;
+        m_lastBand = double(bands);
+        m_bandStart.assign(bands + 2, 0);
+        std::vector<std::pair<int, int>> spans(n);
+        // An edge across many bands (a loop of long edges) could make the filing grow past a few
+        // times the loop: such a loop stays read whole.
+        size_t filed = 0;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            double a = loop[i].y;
+            double b = loop[j].y;
+            if (b < a)
+                std::swap(a, b);
+            const size_t from = bandOf(a);
+            const size_t to = std::max(from, bandOf(b));
+            spans[i] = {int(from), int(to)};
+            filed += to - from + 1;
+            if (filed > 4 * n) {
+                m_bandStart.clear();
+                return;
+            }
+            for (size_t k = from; k <= to; ++k)
+                ++m_bandStart[k + 1];
+        }
+        for (size_t k = 1; k < m_bandStart.size(); ++k)
+            m_bandStart[k] += m_bandStart[k - 1];
+        m_bandEdges.resize(filed);
+        std::vector<int> at(m_bandStart.begin(), m_bandStart.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            for (int k = spans[i].first; k <= spans[i].second; ++k)
+                m_bandEdges[size_t(at[size_t(k)]++)] = int(i);
+    }
+
+    mutable int m_tests = 0;
+    mutable double m_bandScale = 0;
+    mutable double m_lastBand = 0;
+    mutable std::vector<int> m_bandStart; // per band, where its edges start in m_bandEdges
+    mutable std::vector<int> m_bandEdges; // the index i of each edge, band after band
 };
 
 struct Work
@@ -410,7 +493,7 @@ int winding(const Point2& p, const std::vector<std::vector<Point2>>& loops, cons
         if (!boxes[l].holds(p))
             continue;
         const auto& loop = loops[l];
-        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        boxes[l].forEdgesAt(loop, p.y, [&](size_t i, size_t j) {
             const Point2& a = loop[j];
             const Point2& b = loop[i];
             const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
@@ -420,21 +503,21 @@ int winding(const Point2& p, const std::vector<std::vector<Point2>>& loops, cons
             } else if (b.y <= p.y && side < 0) {
                 --total;
             }
-        }
+        });
     }
     return total;
 }
 
-// Whether `p` lies inside the one loop (even-odd).
-bool insideLoop(const Point2& p, const std::vector<Point2>& loop)
+// Whether `p` lies inside the one loop (even-odd); `box` is the loop's.
+bool insideLoop(const Point2& p, const std::vector<Point2>& loop, const LoopBox& box)
 {
     bool in = false;
-    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    box.forEdgesAt(loop, p.y, [&](size_t i, size_t j) {
         const Point2& a = loop[i];
         const Point2& b = loop[j];
         if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
             in = !in;
-    }
+    });
     return in;
 }
 
@@ -488,7 +571,8 @@ void settle(int layer, double height, float smallest, const Work& w, const std::
             bool under = false;
             for (size_t b = 0; !under && b < belowLoops.size(); ++b)
                 under = belowBoxes[b].meets(w.boxes[l]) && anySampledCorner(belowLoops[b], [&](const Point2& p) {
-                            return w.boxes[l].holds(p) && insideLoop(p, loop) && winding(p, w.loops, w.boxes) != 0;
+                            return w.boxes[l].holds(p) && insideLoop(p, loop, w.boxes[l])
+                                && winding(p, w.loops, w.boxes) != 0;
                         });
             if (!under)
                 unsettled += std::fabs(w.boxes[l].area);

@@ -14,8 +14,9 @@
 // lowest corner, each read from a copy the sweep keeps while it crosses) to chain the layer's
 // loops, the chains of the layer below followed again where the cut runs between the same edges
 // (a fan's slivers, crossed by hundreds of layers between the same corners), then per loop a few
-// corners tested by winding
-// against the layer below and back. Only a layer with loops those tests cannot settle, together
+// corners tested by winding against the layer below and back (a long loop tested a third time is
+// filed by height in bands, so that each further test reads the edges at its point's height: a
+// fan on its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot settle, together
 // large enough to count, pays a polygon union of it and of the layer below and their
 // intersection: on the teapot and the rocker arm a third of the time a union per layer took.
 // Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the

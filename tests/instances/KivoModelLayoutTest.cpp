@@ -223,3 +223,58 @@ TEST(KivoModelLayout, aCancelFromTheGuiThreadEndsARunningArrangement)
     EXPECT_EQ(reports, 1) << "no item is placed after the cancel";
     EXPECT_TRUE(f.layout.getInstancePostureMaps().isEmpty()) << "a cancelled run moves nothing";
 }
+
+// Lifted models without supports nested with the box of supports generated where they stood:
+// where the nesting puts them their supports may take more (generation differs from place to
+// place). The run asks for the boxes at the nested postures and nests again with boxes that hold
+// both, so the supports then generated keep the spacing. Here the supports reach 4 mm further in
+// x wherever a model's centre lies at y > 0, as a scan's did.
+TEST(KivoModelLayout, liftedModelsAreNestedAgainWhereTheirSupportsTakeMoreRoom)
+{
+    const float side = 20.0f;
+    const auto supportBox = [side](const QVector3D& position) {
+        const float extra = position.y() > 0.0f ? 4.0f : 0.0f;
+        return KivoBoundingBoxf(QVector3D(position.x() - side / 2 - 1, position.y() - side / 2 - 1, 0),
+                                QVector3D(position.x() + side / 2 + 1 + extra, position.y() + side / 2 + 1, 5));
+    };
+    for (const bool asked : {false, true}) {
+        LayoutFixture f;
+        for (int i = 0; i < 16; ++i)
+            f.addCube(side, QVector3D(float(i) * 0.5f, -30.0f, 5.0f));
+        f.layout.prepareRun(KivoModelLayout::snapshotScene(&f.manager));
+        QHash<KivoModelInstance*, KivoBoundingBoxf> where;
+        for (const auto& model : f.models)
+            where.insert(model.data(), supportBox(model->getPosition()));
+        f.layout.takeSupportBoxes(where);
+        int rounds = 0;
+        if (asked)
+            f.layout.setSupportBoxesAt([&](const KivoPostureMap& postures) {
+                ++rounds;
+                QHash<KivoModelInstance*, KivoBoundingBoxf> boxes;
+                for (auto it = postures.cbegin(); it != postures.cend(); ++it)
+                    boxes.insert(it.key(), supportBox(it.value().first));
+                return boxes;
+            });
+        f.layout.startAutoArrange(0);
+        ASSERT_EQ(f.layout.getArrangeReport().offPlate, 0) << "sixteen cubes of 20 mm fit";
+        QVector<KivoBoundingBoxf> boxes;
+        for (const auto& model : f.models)
+            boxes.append(supportBox(f.layout.getInstancePostureMaps().value(model.data()).first));
+        double smallest = std::numeric_limits<double>::max();
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                smallest =
+                    std::min(smallest,
+                             double(std::max(
+                                 std::max(boxes[j].min.x() - boxes[i].max.x(), boxes[i].min.x() - boxes[j].max.x()),
+                                 std::max(boxes[j].min.y() - boxes[i].max.y(), boxes[i].min.y() - boxes[j].max.y()))));
+        if (asked) {
+            EXPECT_GE(smallest, f.layout.getModelSpance() - 0.01)
+                << "the supports where the models went keep the spacing";
+            EXPECT_GE(rounds, 1);
+            EXPECT_LE(rounds, KivoModelLayout::kSupportBoxRounds);
+        } else {
+            EXPECT_LT(smallest, f.layout.getModelSpance() - 0.01) << "the case shows the fault when nobody is asked";
+        }
+    }
+}

@@ -12,8 +12,10 @@
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoTestSupport.h"
 #include "KivoTextButton.h"
 #include "KivoWorkPipeline.h"
+#include "ScaleCommand.h"
 #include "SupportSnapshot.h"
 
 #include <QMap>
@@ -294,4 +296,57 @@ TEST(KivoLayoutArrange, AFullPlateWithGeneratedSupportsStaysOnThePlateAndKeepsTh
         EXPECT_EQ(onPlate[0], c.onPlate) << set << ", generated first";
         EXPECT_GE(onPlate[1], onPlate[0]) << set << ": arranged first, as many on the plate as generated first";
     }
+}
+
+namespace {
+
+// `count` lifted copies of the corpus scans, each scaled to 28 mm at its longest side and loaded
+// as the user loads files, all selected.
+void loadLiftedScans(JobsFixture& f, int count)
+{
+    const QStringList scans = {QStringLiteral("spot.obj"), QStringLiteral("cow.obj"), QStringLiteral("homer.obj"),
+                               QStringLiteral("rocker-arm.obj")};
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << corpusDir() + QStringLiteral("/obj/") + scans[i % scans.size()];
+    f.page->loadingFiles(files);
+    ASSERT_TRUE(f.waitForJob());
+    for (KivoModelInstance* m : f.registry()->getAllInstances()) {
+        f.registry()->selectInstances(QVector<KivoModelInstance*>{m});
+        const KivoBoundingBoxf box = m->getBoundingBox();
+        const QVector3D size = box.max - box.min;
+        ScaleCommand scale;
+        scale.kind = size.x() >= size.y() && size.x() >= size.z() ? 0 : (size.y() >= size.z() ? 1 : 2);
+        scale.value = 28.0f;
+        f.registry()->updateScale(scale);
+        const KivoBoundingBoxf scaled = m->getBoundingBox();
+        MoveCommand lift;
+        lift.position = QVector3D((scaled.min.x() + scaled.max.x()) / 2, (scaled.min.y() + scaled.max.y()) / 2, 5);
+        f.registry()->updateMove(lift);
+    }
+    f.registry()->selectAllInstances();
+}
+
+} // namespace
+
+// Scans arranged before their supports are generated keep the spacing: generation is not the
+// same wherever a model stands, and a corpus scan nested with the box of supports generated
+// where it was loaded got 3.5 mm more past its side where the nesting put it (two support boxes
+// overlapped by 1.5 mm). 24 scans of 28 mm are the smallest set here that showed it.
+TEST(KivoLayoutArrange, ScansArrangedBeforeTheirSupportsKeepTheSpacing)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    const int count = 24;
+    JobsFixture f;
+    ASSERT_NO_FATAL_FAILURE(loadLiftedScans(f, count));
+    ASSERT_EQ(f.registry()->getAllInstances().size(), count);
+    ASSERT_TRUE(autoArrange(f));
+    f.registry()->selectAllInstances();
+    ASSERT_TRUE(f.generate());
+    for (KivoModelInstance* m : f.registry()->getAllInstances())
+        ASSERT_FALSE(f.supports(m)->isEmpty()) << "every scan stands on supports";
+    EXPECT_TRUE(warnings(*f.prompts).isEmpty()) << qPrintable(warnings(*f.prompts).join(' '));
+    EXPECT_EQ(f.page->volumeReport().toStdString(), "") << "every scan and its supports on the plate";
+    QString between;
+    EXPECT_GE(smallestSupportGap(f, &between), 2.0 - 0.01) << qPrintable(between);
 }
