@@ -943,7 +943,7 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     // The previous step's climbs, when the event loop found no time for them: the rungs this step
     // takes are among theirs.
     if (m_ladderView == view && m_ladderGeneration == m_sceneGeneration)
-        climbAhead();
+        climbAhead(false);
     m_waitingClimbs.waiting = false;
     adoptLadderView(view);
     // The grid counts down from the cut the steps started at, a point a step (or a power of two
@@ -1016,7 +1016,7 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     return true;
 }
 
-void KivoSlice3DViewer::climbAhead()
+void KivoSlice3DViewer::climbAhead(bool waiting)
 {
     if (!m_waitingClimbs.waiting)
         return;
@@ -1034,7 +1034,10 @@ void KivoSlice3DViewer::climbAhead()
         planClimb(m_nearClimb, nearby);
     if (!m_nearClimb.stops.empty())
         climbUp(m_nearClimb, kStepTriangles / 2.0, keep);
-    const double left = m_waitingClimbs.left - double(modelTrianglesDrawn() - before);
+    // While a layer is read nothing waits for the climbs: the far one takes the step's whole
+    // share left by the near one, not only what the band left, so that the coarse rungs keep up.
+    const double share = waiting ? kStepTriangles : m_waitingClimbs.left;
+    const double left = share - double(modelTrianglesDrawn() - before);
     if (!m_farClimb.stops.empty() || planClimb(m_farClimb, farther))
         climbUp(m_farClimb, std::max(0.0, left), keep);
 }
@@ -1050,7 +1053,7 @@ void KivoSlice3DViewer::climbWhileWaiting()
     // Rungs are drawn with the ladder's view: after a change of view or scene they would be
     // dropped unused.
     if (m_ladderView == m_projection * m_modelView * camera && m_ladderGeneration == m_sceneGeneration)
-        climbAhead();
+        climbAhead(true);
     m_waitingClimbs.waiting = false;
     doneCurrent();
 }

@@ -219,8 +219,8 @@ private:
     // it is invalid or none of `keep` names its height.
     void climbUp(Climb& climb, double budget, const std::vector<float>& keep);
     // The climbs of the last step down, if not run yet; a step down runs them first when
-    // climbWhileWaiting() did not.
-    void climbAhead();
+    // climbWhileWaiting() did not (`waiting`: while a layer is read).
+    void climbAhead(bool waiting);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }
 
