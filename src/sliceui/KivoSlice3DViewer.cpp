@@ -940,6 +940,11 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
 {
     if (m_rungs.empty())
         return false;
+    // The previous step's climbs, when the event loop found no time for them: the rungs this step
+    // takes are among theirs.
+    if (m_ladderView == view && m_ladderGeneration == m_sceneGeneration)
+        climbAhead(false);
+    m_waitingClimbs.waiting = false;
     adoptLadderView(view);
     // The grid counts down from the cut the steps started at, a point a step (or a power of two
     // steps, so that its levels reach the plate), so that steps of one size land on its points.
@@ -1002,16 +1007,55 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     } else {
         drawFullInto(m_keptScene.get());
     }
+    // The climbs wait: run while the next layer is being read (climbWhileWaiting), they are off
+    // the path from the slider's move to its layer shown; else the next step runs them first.
+    m_waitingClimbs.height = height;
+    m_waitingClimbs.step = step;
+    m_waitingClimbs.left = kStepTriangles - double(modelTrianglesDrawn() - before);
+    m_waitingClimbs.waiting = true;
+    return true;
+}
+
+void KivoSlice3DViewer::climbAhead(bool waiting)
+{
+    if (!m_waitingClimbs.waiting)
+        return;
+    m_waitingClimbs.waiting = false;
+    const float height = m_waitingClimbs.height;
+    const float step = m_waitingClimbs.step;
+    const std::vector<float> nearby = nearRungs(height, step);
+    const std::vector<float> farther = farRungs(height, step);
+    std::vector<float> keep = nearby;
+    keep.insert(keep.end(), farther.begin(), farther.end());
     // The next cuts' rungs, and those of a cut farther down so that a coarse rung is ready before
-    // a level's boundary is crossed, within what the step has left to send.
+    // a level's boundary is crossed, within what the step's band left to send.
+    const long long before = modelTrianglesDrawn();
     if (m_nearClimb.stops.empty())
         planClimb(m_nearClimb, nearby);
     if (!m_nearClimb.stops.empty())
         climbUp(m_nearClimb, kStepTriangles / 2.0, keep);
-    const double left = kStepTriangles - double(modelTrianglesDrawn() - before);
+    // While a layer is read nothing waits for the climbs: the far one takes the step's whole
+    // share left by the near one, not only what the band left, so that the coarse rungs keep up.
+    const double share = waiting ? kStepTriangles : m_waitingClimbs.left;
+    const double left = share - double(modelTrianglesDrawn() - before);
     if (!m_farClimb.stops.empty() || planClimb(m_farClimb, farther))
         climbUp(m_farClimb, std::max(0.0, left), keep);
-    return true;
+}
+
+void KivoSlice3DViewer::climbWhileWaiting()
+{
+    if (!m_waitingClimbs.waiting || !context())
+        return;
+    makeCurrent();
+    buildProjection();
+    QMatrix4x4 camera;
+    m_camera->computeLocalToWorldMatrix(camera);
+    // Rungs are drawn with the ladder's view: after a change of view or scene they would be
+    // dropped unused.
+    if (m_ladderView == m_projection * m_modelView * camera && m_ladderGeneration == m_sceneGeneration)
+        climbAhead(true);
+    m_waitingClimbs.waiting = false;
+    doneCurrent();
 }
 
 void KivoSlice3DViewer::paintGL()

@@ -35,6 +35,8 @@
 // rung more than a couple of steps' budget down is drawn as the climb to the next cuts' rungs;
 // and steps up leave a copy of the kept scene as a rung now and then, so that turning back down
 // starts near the cut.
+// A step down draws only its band before its frame; its climbs run while the next layer is being
+// read (the owner calls climbWhileWaiting()), or at the start of the next step when it was cached.
 // The rungs take as many buffers as 128 MB hold, at most 16; with fewer, bands grow but frames do
 // not change. A cut that moved by less than half a pixel since the kept one
 // draws no models at all. Every vertex sent goes through the clip planes, which costs a software
@@ -130,6 +132,10 @@ public:
     // On (the default), a draw sends only the triangles of the models' meshes that reach into
     // the heights it shows; off, every triangle goes through the clip planes, as a reference.
     void setDrawsByHeight(bool on);
+    // While the next layer is being read: the last step down's climbs to the rungs of the steps
+    // after it, which that step left waiting so that its frame came sooner. Any time; nothing to do
+    // after another kind of step or a change of view.
+    void climbWhileWaiting();
 
     float currentDistance() const { return m_currentDistance; }
     float aspectRatio() const { return m_aspectRatio; }
@@ -212,6 +218,9 @@ private:
     // is more, copying the climb into a free rung at each height it stops at; a rung is free when
     // it is invalid or none of `keep` names its height.
     void climbUp(Climb& climb, double budget, const std::vector<float>& keep);
+    // The climbs of the last step down, if not run yet; a step down runs them first when
+    // climbWhileWaiting() did not (`waiting`: while a layer is read).
+    void climbAhead(bool waiting);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }
 
@@ -267,6 +276,16 @@ private:
     // The climbs to the next cuts' rungs and to those farther down, each in its own buffer.
     Climb m_nearClimb;
     Climb m_farClimb;
+    // The last step down, whose climbs wait for the event loop; `left` is what its band left of
+    // the step's triangles.
+    struct WaitingClimbs
+    {
+        float height = 0.0f;
+        float step = 0.0f;
+        double left = 0.0;
+        bool waiting = false;
+    };
+    WaitingClimbs m_waitingClimbs;
     quint64 m_sceneGeneration = 0;
     int m_fullSceneDraws = 0;
     int m_modelDraws = 0;

@@ -373,6 +373,8 @@ void KivoSliceView::showLayerImage(int layerIndex)
         layer = makeReader()(layerIndex);
     } else if (!m_layerCache.layer(layerIndex, &layer)) {
         m_pendingLayer = layerIndex; // shown by layerReady, unless another layer is asked for first
+        if (on3DPage())
+            m_pSlice3DViewer->climbWhileWaiting();
         return;
     }
     m_pendingLayer = 0;

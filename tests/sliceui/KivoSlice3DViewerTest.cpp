@@ -463,6 +463,52 @@ TEST_P(Slice3DViewerSteppingTest, UnevenStepsBothWaysDrawBandsNotTheScene)
     EXPECT_LE(sentAfterTheFirst / stepsAfterTheFirst, triangles / 8) << "sent a step on average, of " << triangles;
 }
 
+// The view asks for the climbs while the next layer is read: a step's own frame then draws its
+// band only, the climbs done beforehand still make the rungs the next steps take, and every frame
+// is the one drawn from scratch.
+TEST_P(Slice3DViewerSteppingTest, ClimbsRunWhileTheNextLayerIsReadLeaveFramesTheirBandsOnly)
+{
+    KivoSlice3DViewer waiting;
+    KivoSlice3DViewer reference;
+    openWithDenseSphere(waiting, reference);
+    KivoSlice3DViewer climbing;
+    open(climbing);
+    climbing.setSlicedInst({waiting.modelGroup()->getChild(0).dynamicCast<KivoModelInstance>()});
+    const int tolerance = waiting.width() * waiting.height() / 500;
+    const auto heightOf = [](int layer) { return 0.025f + 0.05f * float(layer); };
+    static const int kLayers[] = {2, 7, 3, 12, 1, 5, 9, 4, 11, 6, 1, 8};
+    long long framesWaiting = 0;
+    long long framesClimbing = 0;
+    long long climbedWhileWaiting = 0;
+    const auto walk = [&](KivoSlice3DViewer& viewer, bool whileWaiting, long long& frames) {
+        int layer = 390;
+        layerFrame(viewer, heightOf(layer));
+        layer -= 2;
+        layerFrame(viewer, heightOf(layer)); // the first step down draws the scene in full
+        const int drawsAtStart = viewer.fullSceneDraws();
+        for (int step = 0; layer > 250; ++step) {
+            layer -= kLayers[step % 12];
+            if (whileWaiting) {
+                const long long before = viewer.modelTrianglesDrawn();
+                viewer.climbWhileWaiting();
+                climbedWhileWaiting += viewer.modelTrianglesDrawn() - before;
+            }
+            const long long before = viewer.modelTrianglesDrawn();
+            const QImage stepped = layerFrame(viewer, heightOf(layer));
+            frames += viewer.modelTrianglesDrawn() - before;
+            if (whileWaiting && step % 4 == 3) {
+                EXPECT_LE(differingPixels(stepped, layerFrame(reference, heightOf(layer))), tolerance)
+                    << "down to layer " << layer;
+            }
+        }
+        EXPECT_LE(viewer.fullSceneDraws(), drawsAtStart + 1) << (whileWaiting ? "waiting" : "climbing");
+    };
+    walk(climbing, false, framesClimbing);
+    walk(waiting, true, framesWaiting);
+    EXPECT_GT(climbedWhileWaiting, 0) << "the climbs ran while the layers were read";
+    EXPECT_LT(framesWaiting, framesClimbing * 3 / 4) << "the frames drew their bands, the climbs before them";
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Single") : std::string("FourSamples");
