@@ -52,6 +52,29 @@ TEST(KivoNumberFieldGuard, TheCheckFindsAPlantedFieldOutsideTheRule)
             << planted << " is found: " << unguarded.join(", ").toStdString();
 }
 
+namespace {
+
+// A whole spin box (1 to 99), a decimal one (its own range) and an editable list of 2 and 8
+// (1 to 15, the value in use being the chosen item, `chosen` at first), laid out in that order,
+// each under the rule.
+QComboBox* guardWholeDecimalAndList(QVBoxLayout* layout, QSpinBox* whole, KivoDoubleSpinBox* decimal, int chosen = 0)
+{
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
+    list->setValidator(new QIntValidator(1, 15, list));
+    list->setCurrentIndex(chosen);
+    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
+        layout->addWidget(field);
+    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
+    KivoNumberFieldGuard::forRange(decimal);
+    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
+                             [list] { return list->itemText(list->currentIndex()); });
+    return list;
+}
+
+} // namespace
+
 // Each kind of field under the rule, keys sent where the application delivers them: a refused key
 // stands where it was typed, the entry is refused whole when it ends, the value in use stays shown
 // and is the only one the owner hears of, and the field names the range.
@@ -66,17 +89,7 @@ TEST(KivoNumberFieldGuard, AnEntryIsTakenWholeOrNotAtAll)
     auto* decimal = new KivoDoubleSpinBox;
     decimal->setRange(-1000, 1000);
     decimal->setValue(3.75);
-    auto* list = new QComboBox;
-    list->setEditable(true);
-    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
-    list->setValidator(new QIntValidator(1, 15, list));
-    list->setCurrentIndex(1);
-    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
-        layout->addWidget(field);
-    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
-    KivoNumberFieldGuard::forRange(decimal);
-    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
-                             [list] { return list->itemText(list->currentIndex()); });
+    QComboBox* list = guardWholeDecimalAndList(layout, whole, decimal, 1);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy wholeTaken(whole, QOverload<int>::of(&QSpinBox::valueChanged));
@@ -255,16 +268,7 @@ TEST(KivoNumberFieldGuard, FullWidthKeysAreTheAsciiOnes)
     whole->setRange(1, 99);
     auto* decimal = new KivoDoubleSpinBox;
     decimal->setRange(-100, 100);
-    auto* list = new QComboBox;
-    list->setEditable(true);
-    list->addItems({QStringLiteral("2"), QStringLiteral("8")});
-    list->setValidator(new QIntValidator(1, 15, list));
-    for (QWidget* field : std::initializer_list<QWidget*>{whole, decimal, list})
-        layout->addWidget(field);
-    new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
-    KivoNumberFieldGuard::forRange(decimal);
-    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
-                             [list] { return list->itemText(list->currentIndex()); });
+    QComboBox* list = guardWholeDecimalAndList(layout, whole, decimal);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto typeWide = [](QWidget* field, const QString& text) {
