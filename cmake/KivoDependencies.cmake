@@ -1,6 +1,8 @@
 # Every third-party library the project uses, found once; targets link the imported targets.
 find_package(Qt5 5.15 REQUIRED COMPONENTS
   Core Gui Widgets OpenGL Network Xml Sql Svg PrintSupport Concurrent Test LinguistTools)
+# The tests' clipboard helper speaks to the X server (see tests/common/KivoClipboard.cpp).
+find_package(Qt5 5.15 REQUIRED COMPONENTS X11Extras)
 find_package(Qt5 5.15 QUIET COMPONENTS WebEngineWidgets)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
@@ -15,6 +17,7 @@ find_package(EXPAT REQUIRED)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # Whole-buffer inflate of the layer masks' PNG streams in the layer preview.
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 # Streaming inflate of the zipped model files (3MF, AMF), about two and a half times zlib's pace.

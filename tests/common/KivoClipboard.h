@@ -1,30 +1,23 @@
 #pragma once
-// Puts text on the system clipboard for a paste test. Under a virtual X server the clipboard is a
-// selection the application must own, and taking it can fail while other test processes hold the
-// server ("Cannot set X11 selection owner"); the text is set again until the clipboard reads it
-// back, so a paste never finds the clipboard empty.
-#include <QApplication>
-#include <QClipboard>
-#include <QElapsedTimer>
+// The system clipboard for paste tests. Under a virtual X server the clipboard is a selection the
+// test process must own, while other test processes on the same server take it for their own
+// pastes.
 #include <QString>
-#include <QTest>
+
+#include <functional>
 
 namespace KivoTest {
 
-// True once the clipboard holds `text`; false after 5 s of trying.
-inline bool putOnClipboard(const QString& text)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        clipboard->setText(text);
-        if (clipboard->text() == text)
-            return true;
-        if (waited.elapsed() > 5000)
-            return false;
-        QTest::qWait(50);
-    }
-}
+// True once the clipboard holds `text` and this process owns it; false after 5 s of trying.
+bool putOnClipboard(const QString& text);
+
+// True while this process still owns the clipboard with `text` on it: a paste made since
+// putOnClipboard read that text, not another process's.
+bool clipboardStillHolds(const QString& text);
+
+// Puts `text` on the clipboard and runs `paste`, again while another process took the clipboard
+// in between (the paste is made over what the stray one brought); false when the clipboard could
+// not be held for one paste in five attempts.
+bool pasteFromClipboard(const QString& text, const std::function<void()>& paste);
 
 } // namespace KivoTest

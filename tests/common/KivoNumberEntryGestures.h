@@ -108,9 +108,9 @@ inline void commitInto(QWidget* field, const QString& text, const QString& end =
 
 inline void paste(QWidget* field, const QString& text)
 {
-    EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
-    QWidget* target = selectAll(field);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(KivoTest::pasteFromClipboard(text, [field] {
+        QTest::keyClick(selectAll(field), Qt::Key_V, Qt::ControlModifier);
+    })) << "the clipboard took no text";
 }
 
 // The up arrow in the field the user is in.

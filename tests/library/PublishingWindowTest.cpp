@@ -163,9 +163,10 @@ TEST_F(PublishingTest, ChecksBeforeAnythingIsSent)
     }
 
     // A paste of 300 characters keeps 254.
-    form->description_lineedit->clear();
-    ASSERT_TRUE(KivoTest::putOnClipboard(QString(300, QLatin1Char('x'))));
-    form->description_lineedit->paste();
+    ASSERT_TRUE(KivoTest::pasteFromClipboard(QString(300, QLatin1Char('x')), [this] {
+        form->description_lineedit->clear();
+        form->description_lineedit->paste();
+    }));
     EXPECT_EQ(form->description_lineedit->toPlainText().size(), 254);
 }
 

@@ -79,10 +79,11 @@ void typeWithKeypadPoint(QDoubleSpinBox* field, const QString& whole, const QStr
 
 void paste(QDoubleSpinBox* field, const QString& text)
 {
-    EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(KivoTest::pasteFromClipboard(text, [field] {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    })) << "the clipboard took no text";
     ending(field, QStringLiteral("Return"));
 }
 
