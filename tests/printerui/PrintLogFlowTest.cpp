@@ -246,6 +246,10 @@ TEST_F(CancelledTransferLogFlow, ACancelledTransferRecordsNoTaskAndLeavesTheFini
     printFirstToItsEnd();
     const QString first = printer->taskId();
     ASSERT_FALSE(first.isEmpty());
+    // The start record goes to the service over loopback, which on a loaded machine can take
+    // longer than the print.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !service.bodies("/log/save").isEmpty(); }, 5000))
+        << "the start record never reached the service";
     ASSERT_EQ(service.bodies("/log/save").size(), 1);
     cancelTransferMidWay(QStringLiteral("second"));
     EXPECT_EQ(printer->printsStarted(), 1) << "the cancelled job started";
