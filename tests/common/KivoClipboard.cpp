@@ -35,18 +35,17 @@ bool ownedHere()
         return true;
     xcb_connection_t* connection = QX11Info::connection();
     static const char name[] = "CLIPBOARD";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
     if (!atom)
         return false;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
     std::free(atom);
     if (!owner)
         return false;
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    const bool ours = owner->owner != XCB_NONE &&
-                      (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+    const bool ours = owner->owner != XCB_NONE && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
     std::free(owner);
     return ours;
 }
