@@ -10,6 +10,7 @@
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceJob.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoSupportDrawer.h"
 #include "KivoSupportManager.h"
 
 #include <QCoreApplication>
@@ -227,7 +228,7 @@ void KivoLoadJob::projectLoaded(KivoModelLoader::SceneInfo sceneInfo)
     emit pipeline().statusReported(QString());
     registry()->setSceneName(sceneInfo.sceneFile);
     if (sceneInfo.detachedSupports && !sceneInfo.detachedSupports->isEmpty())
-        supports()->addSupportsOfNoModel(sceneInfo.detachedSupports);
+        supports()->parts().drawer().addSupportsOfNoModel(sceneInfo.detachedSupports);
     if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
         for (SliceSegment& segment : sceneInfo.segments)
             segment.speed = 10;

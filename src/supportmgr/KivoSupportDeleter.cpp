@@ -12,8 +12,8 @@
 
 #include <QSet>
 
-KivoSupportDeleter::KivoSupportDeleter(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportDeleter::KivoSupportDeleter(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

@@ -10,7 +10,7 @@ class DeleteSupportInfo;
 class KivoSupportDeleter : public KivoSupportPart
 {
 public:
-    explicit KivoSupportDeleter(KivoSupportManager& front);
+    explicit KivoSupportDeleter(KivoSupportParts& parts);
 
     // The selected support parts, as one undo step.
     void onDeletedSelectedSupportInstance();

@@ -36,8 +36,8 @@
 using namespace KivoSupportRecords;
 typedef KivoSupportRecords::Record Rec;
 
-KivoSupportDragEditor::KivoSupportDragEditor(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportDragEditor::KivoSupportDragEditor(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

@@ -22,7 +22,7 @@ class KivoSupportDragEditor : public KivoSupportPart
 public:
     typedef QSharedPointer<KivoSupportTreeData> Rec;
 
-    explicit KivoSupportDragEditor(KivoSupportManager& front);
+    explicit KivoSupportDragEditor(KivoSupportParts& parts);
 
     // The moving group per model (also the selection a band started from), and as the press built it.
     KivoSupportListMap& movingGroups() { return m_instanceSupportMap; }

@@ -89,8 +89,8 @@ void drawRefitLittleTo(KivoSupportTreeData& little, const QVector3D& end, KivoMo
 
 } // namespace
 
-KivoSupportDrawer::KivoSupportDrawer(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportDrawer::KivoSupportDrawer(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

@@ -26,7 +26,7 @@ class KivoSupportDrawer : public KivoSupportPart
 public:
     typedef QSharedPointer<KivoSupportTreeData> DrawRec;
 
-    explicit KivoSupportDrawer(KivoSupportManager& front);
+    explicit KivoSupportDrawer(KivoSupportParts& parts);
 
     bool generatingByMouse() const { return m_generatingByMouse; }
     void setGeneratingByMouse(bool drawing) { m_generatingByMouse = drawing; }

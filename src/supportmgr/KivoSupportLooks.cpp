@@ -32,8 +32,8 @@ void fillLook(KivoStateSet& set, const QColor& colour, unsigned int flags)
 
 } // namespace
 
-KivoSupportLooks::KivoSupportLooks(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportLooks::KivoSupportLooks(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
     , m_pEditSelectedTransparentStateSet(QSharedPointer<KivoStateSet>::create())
     , m_pEditUnselectedTransparentStateSet(QSharedPointer<KivoStateSet>::create())
     , m_pEditSelectedStateSet(QSharedPointer<KivoStateSet>::create())

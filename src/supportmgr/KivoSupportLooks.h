@@ -15,7 +15,7 @@ class KivoSupportLooks : public KivoSupportPart
 {
 public:
     // Builds the eight sets empty; initStateSet fills them, once.
-    explicit KivoSupportLooks(KivoSupportManager& front);
+    explicit KivoSupportLooks(KivoSupportParts& parts);
     void initStateSet();
 
     // Stores the view angle, derives the transparency and, in support editing, applies it.

@@ -9,106 +9,86 @@
 #include "KivoSupportGeometry.h"
 #include "KivoSupportLooks.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportParts.h"
 #include "KivoSupportRecordBuilder.h"
 #include "KivoSupportSelection.h"
 #include "KivoSupportSizeEdits.h"
 #include "KivoSupportStore.h"
 
 #include <QMetaType>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 KivoSupportManager::KivoSupportManager(QObject* parent)
     : QObject(parent)
-    , m_store(std::make_unique<KivoSupportStore>(*this))
-    , m_looks(std::make_unique<KivoSupportLooks>(*this))
-    , m_selection(std::make_unique<KivoSupportSelection>(*this))
-    , m_sizes(std::make_unique<KivoSupportSizeEdits>(*this))
-    , m_builder(std::make_unique<KivoSupportRecordBuilder>(*this))
-    , m_deleter(std::make_unique<KivoSupportDeleter>(*this))
-    , m_editor(std::make_unique<KivoSupportDragEditor>(*this))
-    , m_drawer(std::make_unique<KivoSupportDrawer>(*this))
+    , m_parts(std::make_unique<KivoSupportParts>(*this))
 {
     qRegisterMetaType<spKivoGroup>("spKivoGroup");
     qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
     qRegisterMetaType<KivoModelInstance*>("KivoModelInstance*");
-    m_looks->initStateSet();
+    m_parts->looks().initStateSet();
 }
 
 KivoSupportManager::~KivoSupportManager() = default;
 
-void KivoSupportManager::push(QUndoCommand* command)
-{
-    if (m_pUndoStack) {
-        m_pUndoStack->push(command);
-        return;
-    }
-    command->redo();
-    delete command;
-}
-
-void KivoSupportManager::requestDraw()
-{
-    if (m_pRequestDrawCallBack)
-        m_pRequestDrawCallBack->requestDraw();
-}
-
-void KivoSupportManager::notifySupportChanged()
-{
-    emit sig_supportChanged();
-    requestDraw();
-}
-
 void KivoSupportManager::setPSupportContainerNode(const QSharedPointer<KivoGroup>& node)
 {
-    m_store->container() = node;
+    m_parts->store().container() = node;
 }
 
-QSharedPointer<KivoGroup> KivoSupportManager::getPSupportContainerNode() const
+void KivoSupportManager::setUndoRedoStack(QUndoStack* stack)
 {
-    return m_store->container();
+    m_parts->setUndoStack(stack);
+}
+
+void KivoSupportManager::setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack)
+{
+    m_parts->setRequestDrawCallBack(callBack);
+}
+
+void KivoSupportManager::addUIDelegate(KivoUIDelegate* delegate)
+{
+    m_parts->addUIDelegate(delegate);
 }
 
 void KivoSupportManager::setCurrentOperationMode(int mode)
 {
-    m_looks->setOperationMode(mode);
-    m_looks->recolourForMode(mode);
-    requestDraw();
+    m_parts->looks().setOperationMode(mode);
+    m_parts->looks().recolourForMode(mode);
+    m_parts->requestDraw();
 }
 
 void KivoSupportManager::setAngleValue(float value)
 {
-    m_looks->setAngleValue(value);
+    m_parts->looks().setAngleValue(value);
 }
 
 void KivoSupportManager::setScreenPosition(QPoint position)
 {
-    m_drawer->setScreenPosition(position);
+    m_parts->drawer().setScreenPosition(position);
 }
 
 void KivoSupportManager::setSupportGrowVertical(bool vertical)
 {
-    m_drawer->setSupportGrowVertical(vertical);
+    m_parts->drawer().setSupportGrowVertical(vertical);
 }
 
 bool KivoSupportManager::getSupportGrowVertical() const
 {
-    return m_drawer->supportGrowVertical();
+    return m_parts->drawer().supportGrowVertical();
 }
 
 KivoSupportInstance* KivoSupportManager::getMagneticSupportInstance() const
 {
-    return m_drawer->magneticSupportInstance();
+    return m_parts->drawer().magneticSupportInstance();
 }
 
 bool KivoSupportManager::isGeneratingSupportByMouse() const
 {
-    return m_drawer->generatingByMouse();
+    return m_parts->drawer().generatingByMouse();
 }
 
 float KivoSupportManager::getTransparency() const
 {
-    return m_looks->transparency();
+    return m_parts->looks().transparency();
 }
 
 void KivoSupportManager::startEditSupport()
@@ -119,13 +99,13 @@ void KivoSupportManager::startEditSupport()
 
 void KivoSupportManager::applyEditSupport()
 {
-    m_store->generateAllSupportsBase();
-    m_looks->resetAllSupportAttribute();
+    m_parts->store().generateAllSupportsBase();
+    m_parts->looks().resetAllSupportAttribute();
 }
 
 void KivoSupportManager::endEditSupport()
 {
-    m_looks->resetAllSupportAttribute();
+    m_parts->looks().resetAllSupportAttribute();
 }
 
 void KivoSupportManager::changeEditMode(QString mode)
@@ -135,67 +115,67 @@ void KivoSupportManager::changeEditMode(QString mode)
 
 void KivoSupportManager::beginEditTouchPointSize()
 {
-    m_sizes->beginEditTouchPointSize();
+    m_parts->sizes().beginEditTouchPointSize();
 }
 
 void KivoSupportManager::editTouchPointSizeChanging(float radius)
 {
-    m_sizes->editTouchPointSizeChanging(radius);
+    m_parts->sizes().editTouchPointSizeChanging(radius);
 }
 
 void KivoSupportManager::endEditTouchPointSize()
 {
-    m_sizes->endEditTouchPointSize();
+    m_parts->sizes().endEditTouchPointSize();
 }
 
 void KivoSupportManager::beginEditSupportHeadLength()
 {
-    m_sizes->beginEditSupportHeadLength();
+    m_parts->sizes().beginEditSupportHeadLength();
 }
 
 void KivoSupportManager::editSupportHeadLengthChanging(float length)
 {
-    m_sizes->editSupportHeadLengthChanging(length);
+    m_parts->sizes().editSupportHeadLengthChanging(length);
 }
 
 void KivoSupportManager::endEditSupportHeadLength()
 {
-    m_sizes->endEditSupportHeadLength();
+    m_parts->sizes().endEditSupportHeadLength();
 }
 
 void KivoSupportManager::beginEditSupportBodyRadius()
 {
-    m_sizes->beginEditSupportBodyRadius();
+    m_parts->sizes().beginEditSupportBodyRadius();
 }
 
 void KivoSupportManager::editSupportBodyRadiusChanging(float radius)
 {
-    m_sizes->editSupportBodyRadiusChanging(radius);
+    m_parts->sizes().editSupportBodyRadiusChanging(radius);
 }
 
 void KivoSupportManager::endEditSupportBodyRadius()
 {
-    m_sizes->endEditSupportBodyRadius();
+    m_parts->sizes().endEditSupportBodyRadius();
 }
 
 void KivoSupportManager::beginSizeEntry()
 {
-    m_sizes->beginSizeEntry();
+    m_parts->sizes().beginSizeEntry();
 }
 
 void KivoSupportManager::endSizeEntry()
 {
-    m_sizes->endSizeEntry();
+    m_parts->sizes().endSizeEntry();
 }
 
 void KivoSupportManager::editSupportTouchAndHeadRate(float oldRate, float newRate)
 {
-    m_sizes->editSupportTouchAndHeadRate(oldRate, newRate);
+    m_parts->sizes().editSupportTouchAndHeadRate(oldRate, newRate);
 }
 
 void KivoSupportManager::editCustomerGenerateChanged()
 {
-    m_selection->editCustomerGenerateChanged();
+    m_parts->selection().editCustomerGenerateChanged();
 }
 
 void KivoSupportManager::editSupportShowStateChanged()
@@ -205,13 +185,13 @@ void KivoSupportManager::editSupportShowStateChanged()
 
 void KivoSupportManager::onSelectedChanged(QVector<KivoModelInstance*> instances)
 {
-    m_selection->onSelectedChanged(instances);
+    m_parts->selection().onSelectedChanged(instances);
 }
 
 void KivoSupportManager::onSelectedMoving(KivoModelInstance* instance, QVector3D offset)
 {
-    const KivoSupportListPtr list = m_store->lists().value(instance);
-    if (!m_store->groups().contains(instance) || !list)
+    const KivoSupportListPtr list = m_parts->store().lists().value(instance);
+    if (!m_parts->store().groups().contains(instance) || !list)
         return;
     const KivoSupportList nodes = *list;
     for (const QSharedPointer<KivoSupportInstance>& node : nodes)
@@ -220,8 +200,8 @@ void KivoSupportManager::onSelectedMoving(KivoModelInstance* instance, QVector3D
 
 void KivoSupportManager::onSelectedBeginRotate(KivoModelInstance* instance, const QQuaternion& rotation)
 {
-    const KivoSupportListPtr list = instance ? m_store->lists().value(instance) : KivoSupportListPtr();
-    if (!instance || !m_store->groups().contains(instance) || !list)
+    const KivoSupportListPtr list = instance ? m_parts->store().lists().value(instance) : KivoSupportListPtr();
+    if (!instance || !m_parts->store().groups().contains(instance) || !list)
         return;
     const int flags = instance->getMirrorFlag();
     // One plane mirror turns the model's sense of rotation around.
@@ -240,73 +220,53 @@ void KivoSupportManager::onSelectedBeginScale(KivoModelInstance*)
 void KivoSupportManager::onAddSupportToTheInstance(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
                                                    KivoSupportListPtr& list)
 {
-    m_store->onAddSupportToTheInstance(instance, group, list);
+    m_parts->store().onAddSupportToTheInstance(instance, group, list);
 }
 
 void KivoSupportManager::onRemoveSupportFromInstance(KivoModelInstance* instance)
 {
-    m_store->onRemoveSupportFromInstance(instance);
+    m_parts->store().onRemoveSupportFromInstance(instance);
 }
 
 void KivoSupportManager::onRemoveSupportsFromInstance(QVector<KivoModelInstance*> instances)
 {
-    m_store->onRemoveSupportsFromInstance(instances);
+    m_parts->store().onRemoveSupportsFromInstance(instances);
 }
 
 void KivoSupportManager::onRemoveSupportsDetached()
 {
-    m_deleter->onRemoveSupportsDetached();
+    m_parts->deleter().onRemoveSupportsDetached();
 }
 
 void KivoSupportManager::onGetInstanceSupportInfo(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
                                                   KivoSupportListPtr& list)
 {
-    m_store->onGetInstanceSupportInfo(instance, group, list);
+    m_parts->store().onGetInstanceSupportInfo(instance, group, list);
 }
 
 KivoBoundingBoxf KivoSupportManager::onGetSelectedBoundingBox()
 {
-    return m_store->onGetSelectedBoundingBox();
+    return m_parts->store().onGetSelectedBoundingBox();
 }
 
 KivoBoundingBoxf KivoSupportManager::onGetAllBoundingBox()
 {
-    return m_store->onGetAllBoundingBox();
+    return m_parts->store().onGetAllBoundingBox();
 }
 
 KivoSupportListMap KivoSupportManager::getAllSupports() const
 {
-    return m_store->lists();
+    return m_parts->store().lists();
 }
 
 KivoSupportListPtr KivoSupportManager::getSupportsByInstance(KivoModelInstance* instance)
 {
-    return m_store->getSupportsByInstance(instance);
-}
-
-KivoSupportListPtr KivoSupportManager::getDetachedSupports() const
-{
-    return m_store->detached();
-}
-
-void KivoSupportManager::addSupportsOfNoModel(const spSupportInstanceList& supports)
-{
-    m_drawer->addSupportsOfNoModel(supports);
-}
-
-KivoSupportListMap KivoSupportManager::getSelectedSupports() const
-{
-    return m_selection->selected();
-}
-
-KivoSupportGroupMap KivoSupportManager::getSupportGroups() const
-{
-    return m_store->groups();
+    return m_parts->store().getSupportsByInstance(instance);
 }
 
 void KivoSupportManager::generateAllSupportsBase()
 {
-    m_store->generateAllSupportsBase();
+    m_parts->store().generateAllSupportsBase();
 }
 
 void KivoSupportManager::updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x)
@@ -323,73 +283,73 @@ spSupportInstanceList KivoSupportManager::generateSupportInstance(KivoModelInsta
                                                                   QSharedPointer<KivoGroup>& group,
                                                                   QVector<QSharedPointer<KivoSupportTreeData>>& records)
 {
-    return m_builder->generateSupportInstance(instance, group, records);
+    return m_parts->builder().generateSupportInstance(instance, group, records);
 }
 
 spSupportInstanceList KivoSupportManager::generateSupportInstance(QSharedPointer<KivoGroup>& group,
                                                                   QVector<QSharedPointer<KivoSupportTreeData>>& records)
 {
-    return m_builder->generateSupportInstance(group, records);
+    return m_parts->builder().generateSupportInstance(group, records);
 }
 
 void KivoSupportManager::changeSupportState()
 {
-    m_selection->changeSupportState();
+    m_parts->selection().changeSupportState();
 }
 
 void KivoSupportManager::onSelectedSupport(KivoSupportInstance* node)
 {
-    m_selection->onSelectedSupport(node);
+    m_parts->selection().onSelectedSupport(node);
 }
 
 void KivoSupportManager::onInternalDeselectSupport()
 {
-    m_selection->onInternalDeselectSupport();
+    m_parts->selection().onInternalDeselectSupport();
 }
 
 bool KivoSupportManager::hasSelectedThisSupport(KivoSupportInstance* node) const
 {
-    return m_selection->hasSelectedThisSupport(node);
+    return m_parts->selection().hasSelectedThisSupport(node);
 }
 
 void KivoSupportManager::beginBoxSelecteSupports()
 {
-    m_selection->beginBoxSelecteSupports();
+    m_parts->selection().beginBoxSelecteSupports();
 }
 
 void KivoSupportManager::boxSelectingSupports(QVector<KivoSupportInstance*> nodes)
 {
-    m_selection->boxSelectingSupports(nodes);
+    m_parts->selection().boxSelectingSupports(nodes);
 }
 
 void KivoSupportManager::endBoxSelecteSupports()
 {
-    m_selection->endBoxSelecteSupports();
+    m_parts->selection().endBoxSelecteSupports();
 }
 
 void KivoSupportManager::onAddSupport(KivoModelInstance* instance, QVector3D& point, QVector3D& normal,
                                       QOpenGLContext* context)
 {
-    m_builder->onAddSupport(instance, point, normal, context);
+    m_parts->builder().onAddSupport(instance, point, normal, context);
 }
 
 void KivoSupportManager::onAddSupportsToInstance(KivoModelInstance* inst, spKivoGroup supports,
                                                  spSupportInstanceList instList)
 {
-    m_store->onAddSupportsToInstance(inst, supports, instList);
+    m_parts->store().onAddSupportsToInstance(inst, supports, instList);
 }
 
 void KivoSupportManager::onGenerateSupportCommand()
 {
-    m_store->onGenerateSupportCommand();
+    m_parts->store().onGenerateSupportCommand();
 }
 
 void KivoSupportManager::onGenerateSupportFinish()
 {
-    m_store->onGenerateSupportFinish();
+    m_parts->store().onGenerateSupportFinish();
 }
 
 void KivoSupportManager::onChangeSupportShowState(KivoSupportInstance::SupportShowState state)
 {
-    m_selection->onChangeSupportShowState(state);
+    m_parts->selection().onChangeSupportShowState(state);
 }

@@ -4,11 +4,12 @@
 // the part that does the job: the store (per model the support group and node list, the supports
 // of no model, the generation results), the looks, the selection, the geometry (moving, mirroring
 // and reshaping parts), the panels' size edits, the record builder (nodes from records,
-// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Each part owns the
-// state it uses; a caller that needs one part only holds it (store(), looks(), ... below) rather
-// than going through a forwarding call here. Every change a user can take back goes through a
-// command on the work area's undo stack, whose redo and undo call the bodies below; those bodies
-// are virtual so that a test can watch them.
+// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. The parts, and the
+// undo stack, redraw callback and UI delegates they share, live in one KivoSupportParts; each
+// part owns the state it uses, and a caller that needs one part only holds it (parts().store(),
+// parts().drawer(), ...) rather than going through a forwarding call here. Every change a user
+// can take back goes through a command on the work area's undo stack, whose redo and undo call
+// the bodies below; those bodies are virtual so that a test can watch them.
 //
 // Threading: GUI thread only, no locks. The generation worker reaches the manager through queued
 // connections to its three result slots, carrying the meta-types spKivoGroup and
@@ -23,6 +24,7 @@
 #include "KivoSupportEditOperations.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportListTypes.h"
+#include "KivoSupportParts.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportTreeData.h"
 #include "SupportSizeSnapshot.h"
@@ -39,18 +41,8 @@
 #include <memory>
 
 class DeleteSupportInfo;
-class KivoStateSet;
-class KivoSupportDeleter;
-class KivoSupportDragEditor;
-class KivoSupportDrawer;
-class KivoSupportLooks;
-class KivoSupportRecordBuilder;
-class KivoSupportSelection;
-class KivoSupportSizeEdits;
-class KivoSupportStore;
 class KivoUIDelegate;
 class QOpenGLContext;
-class QUndoCommand;
 class QUndoStack;
 
 class KivoSupportManager : public QObject,
@@ -63,20 +55,14 @@ class KivoSupportManager : public QObject,
 public:
     explicit KivoSupportManager(QObject* parent = nullptr);
     ~KivoSupportManager() override;
-    KivoSupportManager(const KivoSupportManager&) = delete;
-    KivoSupportManager& operator=(const KivoSupportManager&) = delete;
 
     // Wiring, done by the view and the work area before the first support operation.
     void setPSupportContainerNode(const QSharedPointer<KivoGroup>& node);
-    QSharedPointer<KivoGroup> getPSupportContainerNode() const;
     // The work area's stack (not owned). Without one, commands run once and are dropped.
-    void setUndoRedoStack(QUndoStack* stack) { m_pUndoStack = stack; }
-    void setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack)
-    {
-        m_pRequestDrawCallBack = callBack;
-    }
+    void setUndoRedoStack(QUndoStack* stack);
+    void setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack);
     // No duplicate check: a delegate added twice is told twice. Not owned.
-    void addUIDelegate(KivoUIDelegate* delegate) { m_uiDelegates.append(delegate); }
+    void addUIDelegate(KivoUIDelegate* delegate);
 
     // View state, fed by the 3D view.
     // Stores the mode, recolours for it, asks for a redraw (also when nothing is recoloured).
@@ -139,13 +125,6 @@ public:
     KivoSupportListMap getAllSupports() const;
     // The model's list; a new empty list (not stored) when it has none.
     KivoSupportListPtr getSupportsByInstance(KivoModelInstance* instance);
-    // The support nodes of no model.
-    KivoSupportListPtr getDetachedSupports() const;
-    // Puts supports of no model (read from a project) on the plate as one undo step.
-    void addSupportsOfNoModel(const spSupportInstanceList& supports);
-    // Per model, the selected support part nodes.
-    KivoSupportListMap getSelectedSupports() const;
-    KivoSupportGroupMap getSupportGroups() const;
     // Rebuilds every model's base for the current base style (not undoable); one redraw.
     void generateAllSupportsBase();
 
@@ -184,8 +163,6 @@ public:
     // remembers the reference record and the struts of the support's body. A body, strut or base
     // changes nothing; a support of no model can only be held by its foot.
     void onBeginSelectedSupportInEditMode(KivoSupportInstance* part) override;
-    // The moving group per model.
-    KivoSupportListMap getDraggedSupports() const;
 
     // Turn every selected head 5 degrees about its touch point (arrow keys). Not undoable.
     // The view reaches these through KivoSupportEditOperations.
@@ -275,10 +252,6 @@ public:
     virtual void onInternalRedoCustomDragSingle(KivoSupportListPtr supports);
     virtual void onInternalUndoCustomDragSingle(KivoSupportListMap supports);
     virtual void onInternalUndoCustomDragSingle(KivoSupportListPtr supports);
-    virtual void onInternalLinkDrawnBranch(const QSharedPointer<KivoSupportTreeData>& branch,
-                                           const QSharedPointer<KivoSupportTreeData>& stem, bool linked);
-    virtual void onInternalTakeOffLandedEnd(const struct DrawnLowerEnd& landed, const QVector3D& aim);
-    virtual void onInternalPutBackLandedEnd(const struct DrawnLowerEnd& landed);
     virtual void onInternalRedoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalUndoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports);
@@ -288,12 +261,7 @@ public:
 
     // The parts that do the work, for a caller that needs only one of them. They live as long as
     // the manager.
-    KivoSupportStore& store() const { return *m_store; }
-    KivoSupportLooks& looks() const { return *m_looks; }
-    KivoSupportSelection& selection() const { return *m_selection; }
-    KivoSupportRecordBuilder& builder() const { return *m_builder; }
-    KivoSupportDragEditor& editor() const { return *m_editor; }
-    KivoSupportDrawer& drawer() const { return *m_drawer; }
+    KivoSupportParts& parts() const { return *m_parts; }
 
 signals:
     void sig_startGenerateSupport();
@@ -310,27 +278,6 @@ public slots:
     // Clears the selection and its looks; the shown state is one undo step.
     void onChangeSupportShowState(KivoSupportInstance::SupportShowState state);
 
-protected:
-    // Pushes on the stack, or runs the step once without one.
-    void push(QUndoCommand* command);
-    void requestDraw();
-    // sig_supportChanged, then a redraw.
-    void notifySupportChanged();
-
 private:
-    friend class KivoSupportPart;
-
-    // Each part is reached by the others through this manager.
-    std::unique_ptr<KivoSupportStore> m_store;
-    std::unique_ptr<KivoSupportLooks> m_looks;
-    std::unique_ptr<KivoSupportSelection> m_selection;
-    std::unique_ptr<KivoSupportSizeEdits> m_sizes;
-    std::unique_ptr<KivoSupportRecordBuilder> m_builder;
-    std::unique_ptr<KivoSupportDeleter> m_deleter;
-    std::unique_ptr<KivoSupportDragEditor> m_editor;
-    std::unique_ptr<KivoSupportDrawer> m_drawer;
-
-    QUndoStack* m_pUndoStack = nullptr;
-    QVector<KivoUIDelegate*> m_uiDelegates;
-    KivoModelInstanceManager::RequestDrawCallBack* m_pRequestDrawCallBack = nullptr;
+    std::unique_ptr<KivoSupportParts> m_parts;
 };

@@ -1,81 +1,78 @@
 #include "KivoSupportPart.h"
 
-#include "KivoSupportDeleter.h"
-#include "KivoSupportDragEditor.h"
-#include "KivoSupportDrawer.h"
-#include "KivoSupportLooks.h"
-#include "KivoSupportManager.h"
-#include "KivoSupportRecordBuilder.h"
-#include "KivoSupportSelection.h"
-#include "KivoSupportSizeEdits.h"
-#include "KivoSupportStore.h"
+#include "KivoSupportParts.h"
+
+KivoSupportManager& KivoSupportPart::front() const
+{
+    return m_parts.front();
+}
 
 KivoSupportStore& KivoSupportPart::store() const
 {
-    return *m_front.m_store;
+    return m_parts.store();
 }
 
 KivoSupportLooks& KivoSupportPart::looks() const
 {
-    return *m_front.m_looks;
+    return m_parts.looks();
 }
 
 KivoSupportSelection& KivoSupportPart::selection() const
 {
-    return *m_front.m_selection;
+    return m_parts.selection();
 }
 
 KivoSupportSizeEdits& KivoSupportPart::sizes() const
 {
-    return *m_front.m_sizes;
+    return m_parts.sizes();
 }
 
 KivoSupportRecordBuilder& KivoSupportPart::builder() const
 {
-    return *m_front.m_builder;
+    return m_parts.builder();
 }
 
 KivoSupportDeleter& KivoSupportPart::deleter() const
 {
-    return *m_front.m_deleter;
+    return m_parts.deleter();
 }
 
 KivoSupportDragEditor& KivoSupportPart::editor() const
 {
-    return *m_front.m_editor;
+    return m_parts.editor();
 }
 
 KivoSupportDrawer& KivoSupportPart::drawer() const
 {
-    return *m_front.m_drawer;
+    return m_parts.drawer();
 }
 
 void KivoSupportPart::push(QUndoCommand* command) const
 {
-    m_front.push(command);
+    m_parts.push(command);
 }
 
 void KivoSupportPart::requestDraw() const
 {
-    m_front.requestDraw();
+    m_parts.requestDraw();
 }
 
 void KivoSupportPart::emitSupportChanged() const
 {
-    emit m_front.sig_supportChanged();
+    m_parts.emitSupportChanged();
 }
 
 void KivoSupportPart::notifySupportChanged() const
 {
-    m_front.notifySupportChanged();
+    m_parts.notifySupportChanged();
 }
 
 const QVector<KivoUIDelegate*>& KivoSupportPart::uiDelegates() const
 {
-    return m_front.m_uiDelegates;
+    return m_parts.uiDelegates();
 }
 
 QUndoStack* KivoSupportPart::undoStack() const
 {
-    return m_front.m_pUndoStack;
+    return m_parts.undoStack();
 }

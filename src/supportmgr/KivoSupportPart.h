@@ -1,21 +1,9 @@
 #pragma once
 // The base of the support manager's parts: each part does one job of the manager and reaches the
-// others, and the manager's services (undo stack, redraws, the change signal, the UI delegates),
-// through the manager that owns it. Parts live exactly as long as their manager.
-#include <QVector>
-
-class KivoSupportDeleter;
-class KivoSupportDragEditor;
-class KivoSupportDrawer;
-class KivoSupportLooks;
-class KivoSupportManager;
-class KivoSupportRecordBuilder;
-class KivoSupportSelection;
-class KivoSupportSizeEdits;
-class KivoSupportStore;
-class KivoUIDelegate;
-class QUndoCommand;
-class QUndoStack;
+// others, and the shared services (undo stack, redraws, the change signal, the UI delegates),
+// through the KivoSupportParts that owns it, and the manager's own operations through front().
+// Parts live exactly as long as their manager.
+#include "KivoSupportParts.h"
 
 class KivoSupportPart
 {
@@ -24,15 +12,15 @@ public:
     KivoSupportPart& operator=(const KivoSupportPart&) = delete;
 
 protected:
-    explicit KivoSupportPart(KivoSupportManager& front)
-        : m_front(front)
+    explicit KivoSupportPart(KivoSupportParts& parts)
+        : m_parts(parts)
     {
     }
     ~KivoSupportPart() = default;
 
     // The manager itself: its public operations, and the overridable bodies of the undo commands,
     // which the parts call through it.
-    KivoSupportManager& front() const { return m_front; }
+    KivoSupportManager& front() const;
     KivoSupportStore& store() const;
     KivoSupportLooks& looks() const;
     KivoSupportSelection& selection() const;
@@ -55,5 +43,5 @@ protected:
     QUndoStack* undoStack() const;
 
 private:
-    KivoSupportManager& m_front;
+    KivoSupportParts& m_parts;
 };

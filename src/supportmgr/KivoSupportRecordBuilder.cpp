@@ -41,8 +41,8 @@ float horizontalDistance(const QVector3D& a, const QVector3D& b)
 
 } // namespace
 
-KivoSupportRecordBuilder::KivoSupportRecordBuilder(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportRecordBuilder::KivoSupportRecordBuilder(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

@@ -23,7 +23,7 @@ class KivoSupportRecordBuilder : public KivoSupportPart
 public:
     typedef QSharedPointer<KivoSupportTreeData> Record;
 
-    explicit KivoSupportRecordBuilder(KivoSupportManager& front);
+    explicit KivoSupportRecordBuilder(KivoSupportParts& parts);
 
     // Nodes hung in `group` and returned in creation order; with a model they are numbered after
     // the largest index the model's list holds.

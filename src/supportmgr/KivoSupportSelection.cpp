@@ -19,8 +19,8 @@
 
 #include <algorithm>
 
-KivoSupportSelection::KivoSupportSelection(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportSelection::KivoSupportSelection(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

@@ -16,7 +16,7 @@ class KivoModelInstance;
 class KivoSupportSelection : public KivoSupportPart
 {
 public:
-    explicit KivoSupportSelection(KivoSupportManager& front);
+    explicit KivoSupportSelection(KivoSupportParts& parts);
 
     KivoSupportListMap& selected() { return m_selectedSupports; }
     const KivoSupportListMap& selected() const { return m_selectedSupports; }

@@ -19,8 +19,8 @@
 
 using KivoSupportRecords::isTouchPoint;
 
-KivoSupportSizeEdits::KivoSupportSizeEdits(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportSizeEdits::KivoSupportSizeEdits(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
 {
 }
 

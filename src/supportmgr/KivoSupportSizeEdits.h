@@ -15,7 +15,7 @@ class NotifySelectedSupportArgs;
 class KivoSupportSizeEdits : public KivoSupportPart
 {
 public:
-    explicit KivoSupportSizeEdits(KivoSupportManager& front);
+    explicit KivoSupportSizeEdits(KivoSupportParts& parts);
 
     void beginEditTouchPointSize();
     void editTouchPointSizeChanging(float radius);

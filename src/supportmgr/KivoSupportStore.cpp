@@ -56,8 +56,8 @@ void KivoSupportStore::enlistNode(const spSupportInstanceList& list, const QShar
     list->append(node);
 }
 
-KivoSupportStore::KivoSupportStore(KivoSupportManager& front)
-    : KivoSupportPart(front)
+KivoSupportStore::KivoSupportStore(KivoSupportParts& parts)
+    : KivoSupportPart(parts)
     , m_pDetachedSupports(spSupportInstanceList::create())
 {
 }

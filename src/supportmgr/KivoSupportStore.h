@@ -20,7 +20,7 @@ class KivoSupportInstance;
 class KivoSupportStore : public KivoSupportPart
 {
 public:
-    explicit KivoSupportStore(KivoSupportManager& front);
+    explicit KivoSupportStore(KivoSupportParts& parts);
 
     KivoSupportGroupMap& groups() { return m_supportGroups; }
     KivoSupportListMap& lists() { return m_supportLists; }

@@ -476,8 +476,8 @@ void KivoWorldView::paintGL()
     state->supportScreenMatrix = obtainWorldViewTrayMVPWMatrix();
     if (KivoSupportManager* supports = state->supportManager.data()) {
         supports->setAngleValue(state->supportAngleValue);
-        supports->drawer().setFacingScreenNormal(state->facingScreenNormal);
-        supports->drawer().setMatrix(state->supportScreenMatrix);
+        supports->parts().drawer().setFacingScreenNormal(state->facingScreenNormal);
+        supports->parts().drawer().setMatrix(state->supportScreenMatrix);
     }
 }
 

@@ -461,7 +461,7 @@ void KivoWorldView::keyPressEvent(QKeyEvent* event)
             editing->onHeadToDown();
         break;
     case Qt::Key_Shift:
-        manager->editor().onShiftKeyStatusChanged(true);
+        manager->parts().editor().onShiftKeyStatusChanged(true);
         break;
     case Qt::Key_Alt:
         // Held Alt repeats: the manager hears of it once per press.
@@ -489,7 +489,7 @@ void KivoWorldView::keyPressEvent(QKeyEvent* event)
 void KivoWorldView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Shift) {
-        state->supportManager->editor().onShiftKeyStatusChanged(false);
+        state->supportManager->parts().editor().onShiftKeyStatusChanged(false);
     } else if (event->key() == Qt::Key_Alt && state->altPressed && !event->isAutoRepeat()) {
         state->altPressed = false;
         qCDebug(kivoView) << "onKeyReleaseAlt_Growing";

@@ -11,6 +11,7 @@
 #include "KivoSceneInfoManager.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 #include "KivoWorkPipeline.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,7 @@ bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSce
     info.segments = page.pipeline()->sliceSettings().segments;
     info.selectedSegment = page.colorSlider()->getSelected();
     // Supports standing on the plate for no model belong to the project as well.
-    const KivoSupportListPtr detached = page.getSupportManager()->getDetachedSupports();
+    const KivoSupportListPtr detached = page.getSupportManager()->parts().store().detached();
     if (detached && !detached->isEmpty())
         info.detachedSupports = KivoSupportListPtr::create(*detached);
     return true;

@@ -5,6 +5,7 @@
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 
 #include <QStringList>
 
@@ -61,7 +62,7 @@ QVector<KivoVolumeReport::Item> KivoVolumeReport::items() const
     // Named as the model list names them, so that two models of one file are told apart.
     for (const KivoModelInstanceManager::EntryPtr& entry : m_registry.getAllInstanceEntryList())
         items.append({entry->listName, false, entry->instance->getBoundingBox()});
-    const KivoSupportGroupMap groups = m_supports.getSupportGroups();
+    const KivoSupportGroupMap groups = m_supports.parts().store().groups();
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         if (!it.value())
             continue;

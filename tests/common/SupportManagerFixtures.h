@@ -10,6 +10,7 @@
 #include "KivoSupportInstance.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportSelection.h"
 #include "KivoSupportTreeData.h"
 #include "KivoUIDelegate.h"
 #include "NotifySelectedSupportArgs.h"
@@ -205,7 +206,10 @@ struct Harness
         return {};
     }
 
-    KivoSupportListPtr selected(KivoModelInstance* model) const { return manager.getSelectedSupports().value(model); }
+    KivoSupportListPtr selected(KivoModelInstance* model) const
+    {
+        return manager.parts().selection().selected().value(model);
+    }
 
     ParamGuard params;
     QUndoStack stack;

@@ -7,6 +7,7 @@
 #include "KivoSupportListTypes.h"
 #include "KivoSupportLists.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ inline QSet<const KivoSupportInstance*> listedNodes(const KivoSupportManager& m)
                 out.insert(n.data());
         }
     }
-    for (const auto& n : *m.getDetachedSupports())
+    for (const auto& n : *m.parts().store().detached())
         out.insert(n.data());
     return out;
 }

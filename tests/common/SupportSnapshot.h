@@ -11,6 +11,7 @@
 #include "KivoSupportJoint.h"
 #include "KivoSupportListTypes.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
 #include "KivoTouchSupportInstance.h"
 
@@ -97,7 +98,7 @@ inline QStringList exact(const KivoSupportManager& m)
     const KivoSupportListMap lists = m.getAllSupports();
     for (auto it = lists.cbegin(); it != lists.cend(); ++it)
         add(address(it.key()), it.value());
-    add(QStringLiteral("free"), m.getDetachedSupports());
+    add(QStringLiteral("free"), m.parts().store().detached());
     std::sort(lines.begin(), lines.end());
     return lines;
 }

@@ -1,5 +1,6 @@
 // Adding a support by a click on a real model: tilt, refusals, lean, landing on the model below,
 // and the undo step. The ray tests render off screen with a context sharing the fixture's.
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include "KivoGLTest.h"
@@ -164,7 +165,7 @@ TEST_F(ClickToAddTest, UndoAndRedoAreExact)
 {
     QVector3D normal(0, 0, -1);
     ASSERT_EQ(click({5, 5, 10}, normal).size(), 5);
-    const spKivoGroup group = h.manager.getSupportGroups().value(model.data());
+    const spKivoGroup group = h.manager.parts().store().groups().value(model.data());
     ASSERT_TRUE(group);
     EXPECT_TRUE(h.container->containsNode(group.data())) << "the first click creates the group";
     const auto nodes = *h.manager.getAllSupports().value(model.data());

@@ -1,4 +1,6 @@
 // The Delete key: what goes, which record links are cut, and that undo restores every link.
+#include "KivoSupportSelection.h"
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include <QSignalSpy>
@@ -49,7 +51,7 @@ protected:
 
     bool inScene(const QSharedPointer<KivoSupportInstance>& node)
     {
-        const spKivoGroup group = h.manager.getSupportGroups().value(&model);
+        const spKivoGroup group = h.manager.parts().store().groups().value(&model);
         const auto list = h.manager.getAllSupports().value(&model);
         return group && group->containsNode(node.data()) && list && list->contains(node);
     }
@@ -87,7 +89,7 @@ TEST_F(SupportDeleteTest, BranchOfATreeIsCutFromTheSharedJointAndUndoRelinksIt)
     EXPECT_TRUE(inScene(joint->supportInstance()));
     EXPECT_EQ(joint->presSupports, QVector<Record>{headB}) << "the shared joint keeps only branch B";
     EXPECT_FALSE(headA->nextSupport());
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty()) << "deleted nodes leave the selection";
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty()) << "deleted nodes leave the selection";
 
     h.stack.undo();
     EXPECT_TRUE(inScene(headA->supportInstance()));
@@ -229,7 +231,7 @@ TEST_F(SupportDeleteTest, LoneSupportRecordsThePreNextOfTheFoot)
     h.manager.onSelectedSupport(nodes->first().data());
     h.manager.onDeletedSelectedSupportInstance();
     EXPECT_TRUE(h.manager.getAllSupports().value(&model)->isEmpty());
-    EXPECT_EQ(h.manager.getSupportGroups().value(&model)->getNumChildren(), 0);
+    EXPECT_EQ(h.manager.parts().store().groups().value(&model)->getNumChildren(), 0);
     EXPECT_EQ(records[1]->nextSupport(), records[2]) << "links inside the deleted support stay";
     h.stack.undo();
     EXPECT_EQ(h.manager.getAllSupports().value(&model)->size(), 5);
@@ -243,23 +245,23 @@ TEST_F(SupportDeleteTest, DetachedSupportsRemovalUsesACopyOfTheList)
     auto secondRecords = loneSupportRecords(6, 0);
     auto first = h.manager.generateSupportInstance(group, firstRecords);
     auto second = h.manager.generateSupportInstance(group, secondRecords);
-    *h.manager.getDetachedSupports() += *first + *second;
+    *h.manager.parts().store().detached() += *first + *second;
     ASSERT_EQ(h.container->getNumChildren(), 10);
 
     // Delete one with the key, remove every detached support, then undo both.
     h.manager.onSelectedSupport(first->first().data());
     h.manager.onDeletedSelectedSupportInstance();
-    EXPECT_EQ(h.manager.getDetachedSupports()->size(), 5) << "the first support went";
+    EXPECT_EQ(h.manager.parts().store().detached()->size(), 5) << "the first support went";
     EXPECT_EQ(h.container->getNumChildren(), 5);
     h.manager.onRemoveSupportsDetached();
-    EXPECT_EQ(h.manager.getDetachedSupports()->size(), 0);
+    EXPECT_EQ(h.manager.parts().store().detached()->size(), 0);
     EXPECT_EQ(h.container->getNumChildren(), 0);
     h.stack.undo();
-    EXPECT_EQ(h.manager.getDetachedSupports()->size(), 5)
+    EXPECT_EQ(h.manager.parts().store().detached()->size(), 5)
         << "undoing the removal does not bring back what the still-applied Delete removed";
     EXPECT_FALSE(h.container->containsNode(first->first().data()));
     h.stack.undo();
-    EXPECT_EQ(h.manager.getDetachedSupports()->size(), 10);
+    EXPECT_EQ(h.manager.parts().store().detached()->size(), 10);
     EXPECT_EQ(h.container->getNumChildren(), 10) << "no node is added twice";
 }
 

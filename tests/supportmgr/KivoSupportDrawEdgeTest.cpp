@@ -2,6 +2,7 @@
 // plate projection, little supports, Escape and a release over another model.
 #include "KivoSupportDrawer.h"
 #include "KivoSupportLooks.h"
+#include "KivoSupportStore.h"
 #include "SupportDrawFixtures.h"
 
 #include <cmath>
@@ -23,16 +24,16 @@ protected:
         h.params.p->setSupportHeadLength(2.0f, false);
         h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
         h.manager.setCurrentOperationMode(6);
-        h.manager.drawer().setMatrix(sideViewMatrix());
-        h.manager.drawer().setFacingScreenNormal(QVector3D(0, -1, 0));
-        h.manager.looks().setAngleValue(0.0f);
+        h.manager.parts().drawer().setMatrix(sideViewMatrix());
+        h.manager.parts().drawer().setFacingScreenNormal(QVector3D(0, -1, 0));
+        h.manager.parts().looks().setAngleValue(0.0f);
         target = loneSupportRecords(10, 0); // body from (10, 0, 8) down to (10, 0, 1)
         h.add(&model, target);
         h.stack.clear();
     }
     void TearDown() override { h.params.p->setGenerateLittleSupport(false); }
 
-    KivoSupportListPtr drawnList() { return h.manager.drawer().modelDragSupports().value(&model); }
+    KivoSupportListPtr drawnList() { return h.manager.parts().drawer().modelDragSupports().value(&model); }
     KivoSupportListPtr listed() { return h.manager.getAllSupports().value(&model); }
     Record typed(const KivoSupportListPtr& list, T::SupportDataType type) const
     {
@@ -119,7 +120,7 @@ TEST_F(SupportDrawEdgeTest, SnapPointLiesOnTheTargetAxisBeyondItsEndAndIsRaisedO
     h.manager.onDragingStart_GenSup_fromSupport(startBody->supportInstance().data(), QVector3D(20, 0, 5));
     EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr) << "a new drawing names no target yet";
     h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, 0), true, targetBody, QVector3D(10, 0, 0.5f));
-    const Record fromSupport = h.manager.drawer().supportDragSupports()->at(0)->treeRelation();
+    const Record fromSupport = h.manager.parts().drawer().supportDragSupports()->at(0)->treeRelation();
     EXPECT_NEAR(fromSupport->endPoint.z(), 0.5f, 1e-6f);
 
     // The start support itself is no target, though it is named.
@@ -143,7 +144,7 @@ TEST_F(SupportDrawEdgeTest, PlateProjectionAgainstKnownMatrices)
         {"nearly top view", 0.9999999f, {2, 0, 6}},
     };
     for (const auto& c : cases) {
-        h.manager.looks().setAngleValue(c.angle);
+        h.manager.parts().looks().setAngleValue(c.angle);
         h.manager.setScreenPosition(sideViewPoint(2, 6));
         const QVector3D q = h.manager.computeLineAndPlaneIntersection(QVector3D(7, 0, 0));
         EXPECT_NEAR(q.distanceToPoint(c.expected), 0.0f, 1e-3f) << c.name;
@@ -151,9 +152,9 @@ TEST_F(SupportDrawEdgeTest, PlateProjectionAgainstKnownMatrices)
     }
 
     // A support drawn from the plate follows the cursor height; the top view keeps the last top.
-    h.manager.looks().setAngleValue(0.0f);
+    h.manager.parts().looks().setAngleValue(0.0f);
     h.manager.onDragingStart_GenSup_fromTray(QVector3D(2, 0, 0), nullptr);
-    const Record b = h.manager.drawer().trayDragSupports()->at(0)->treeRelation();
+    const Record b = h.manager.parts().drawer().trayDragSupports()->at(0)->treeRelation();
     const struct
     {
         float cursorZ;
@@ -168,7 +169,7 @@ TEST_F(SupportDrawEdgeTest, PlateProjectionAgainstKnownMatrices)
     h.manager.setScreenPosition(sideViewPoint(2, 7));
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(), kUpward, nullptr, QVector3D());
     EXPECT_NEAR(b->startPoint.z(), 7.0f, 1e-4f) << "over a model alike";
-    h.manager.looks().setAngleValue(1.0f);
+    h.manager.parts().looks().setAngleValue(1.0f);
     h.manager.setScreenPosition(sideViewPoint(2, 9));
     h.manager.onDraging_GenSup_OnTray(QVector3D(9, 0, 0), true, nullptr, QVector3D());
     EXPECT_NEAR(b->startPoint.z(), 7.0f, 1e-4f) << "top view: the previous top stays";
@@ -209,7 +210,7 @@ TEST_F(SupportDrawEdgeTest, LittleSupports)
     auto others = loneSupportRecords(30, 0);
     h.add(&other, others);
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
-    list = h.manager.drawer().supportDragSupports();
+    list = h.manager.parts().drawer().supportDragSupports();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, drawnNode(others[3]).data(),
                                        QVector3D(30, 0, 6));
     EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr) << "no target";
@@ -260,7 +261,7 @@ TEST_F(SupportDrawEdgeTest, TargetsOfOtherModelsOwnNodesAndEmptySpace)
     // release with no target leaves nothing behind.
     h.stack.clear();
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
-    const KivoSupportListPtr drawn = h.manager.drawer().supportDragSupports();
+    const KivoSupportListPtr drawn = h.manager.parts().drawer().supportDragSupports();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, otherBody, QVector3D(30, 0, 6));
     EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr);
     h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D());
@@ -275,7 +276,7 @@ TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoMo
 {
     // The landing on the plate: the attach redo stands the body 0.001 below the foot's top.
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
-    const KivoSupportListPtr list = h.manager.drawer().supportDragSupports();
+    const KivoSupportListPtr list = h.manager.parts().drawer().supportDragSupports();
     h.manager.onDraging_GenSup_OnTray(QVector3D(14, 0, 0), true, nullptr, QVector3D());
     ASSERT_EQ(h.stack.count(), 1);
     EXPECT_EQ(commandKind(h.stack.command(0)), "attach");
@@ -295,11 +296,11 @@ TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoMo
     // support joins the model, and so does the little support.
     h.params.p->setGenerateLittleSupport(false);
     h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
-    const KivoSupportListPtr free = h.manager.drawer().trayDragSupports();
+    const KivoSupportListPtr free = h.manager.parts().drawer().trayDragSupports();
     h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
     h.params.p->setGenerateLittleSupport(true);
     h.manager.onDragingStart_GenSup_fromSupport(free->at(0).data(), QVector3D(-10, 0, 2));
-    const KivoSupportListPtr little = h.manager.drawer().supportDragSupports();
+    const KivoSupportListPtr little = h.manager.parts().drawer().supportDragSupports();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(-8, 0, 3), kUpward, nullptr, QVector3D());
     h.manager.onDragingEnd_GenSup_OnModel(&model);
     EXPECT_EQ(commandKind(h.stack.command(h.stack.count() - 1)), "little");
@@ -307,14 +308,14 @@ TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoMo
         EXPECT_EQ(n->instance(), &model);
         EXPECT_TRUE(listed()->contains(n));
     }
-    EXPECT_TRUE(h.manager.getDetachedSupports()->isEmpty());
+    EXPECT_TRUE(h.manager.parts().store().detached()->isEmpty());
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
 }
 
 TEST_F(SupportDrawEdgeTest, AdoptingASupportOfNoModelIsAStepOfItsOwn)
 {
     h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
-    const KivoSupportListPtr free = h.manager.drawer().trayDragSupports();
+    const KivoSupportListPtr free = h.manager.parts().drawer().trayDragSupports();
     h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
     const Record freeBody = free->at(0)->treeRelation();
     h.stack.clear();
@@ -346,7 +347,7 @@ TEST_F(SupportDrawEdgeTest, AdoptingASupportOfNoModelIsAStepOfItsOwn)
         while (h.stack.canUndo())
             h.stack.undo();
         EXPECT_TRUE(drawSnapshot(h.manager, h.container) == start) << c.name << ": undo of everything";
-        EXPECT_EQ(h.manager.getDetachedSupports()->size(), 2) << c.name << ": a support of no model again";
+        EXPECT_EQ(h.manager.parts().store().detached()->size(), 2) << c.name << ": a support of no model again";
         for (const auto& n : *free)
             EXPECT_EQ(n->instance(), nullptr) << c.name;
         while (h.stack.canRedo())

@@ -3,6 +3,7 @@
 // projection, little supports and Escape.
 #include "KivoSupportDrawer.h"
 #include "KivoSupportLooks.h"
+#include "KivoSupportStore.h"
 #include "SupportDrawFixtures.h"
 
 #include <QtMath>
@@ -28,9 +29,9 @@ protected:
         h.params.p->setCurrentTouchHeadRate(0.5f, false);
         h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
         h.manager.setCurrentOperationMode(6);
-        h.manager.drawer().setMatrix(sideViewMatrix());
-        h.manager.drawer().setFacingScreenNormal(QVector3D(0, -1, 0));
-        h.manager.looks().setAngleValue(0.0f);
+        h.manager.parts().drawer().setMatrix(sideViewMatrix());
+        h.manager.parts().drawer().setFacingScreenNormal(QVector3D(0, -1, 0));
+        h.manager.parts().looks().setAngleValue(0.0f);
         h.manager.setScreenPosition(sideViewPoint(0, 6));
 
         startSupport = loneSupportRecords(20, 0);
@@ -39,7 +40,7 @@ protected:
         h.add(&model, targetSupport);
         // A support of no model, drawn from the plate as a user would.
         h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
-        free = h.manager.drawer().trayDragSupports();
+        free = h.manager.parts().drawer().trayDragSupports();
         h.manager.onDraging_GenSup_OnTray(QVector3D(-10, 0, 0), true, nullptr, QVector3D());
         h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
         h.stack.clear();
@@ -91,7 +92,7 @@ TEST_F(SupportDrawTest, StartFromModelBuildsTheTemporarySupportAndRefusesUpwardF
         local.params.p->setSupportBodyRadius(0.5f, false);
         local.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(1, 2, 10), c.normal);
         EXPECT_EQ(local.manager.isGeneratingSupportByMouse(), c.starts) << c.name;
-        const KivoSupportListMap drawn = local.manager.drawer().modelDragSupports();
+        const KivoSupportListMap drawn = local.manager.parts().drawer().modelDragSupports();
         if (!c.starts) {
             EXPECT_TRUE(drawn.isEmpty()) << c.name;
             EXPECT_EQ(local.container->getNumChildren(), 0) << c.name;
@@ -127,7 +128,7 @@ TEST_F(SupportDrawTest, StartFromPlateAndFromSupport)
         h.params.p->setBaseStyle(s.base);
         h.params.p->setSupportShape(KivoSupportParam::SUPPORT_SHAPE_OCTAGON);
         h.manager.onDragingStart_GenSup_fromTray(QVector3D(4, 5, 0), nullptr);
-        const KivoSupportListPtr list = h.manager.drawer().trayDragSupports();
+        const KivoSupportListPtr list = h.manager.parts().drawer().trayDragSupports();
         ASSERT_TRUE(list && list->size() == 2);
         const Record b = list->at(0)->treeRelation(), f = list->at(1)->treeRelation();
         EXPECT_EQ(b->startPoint, QVector3D(4, 5, 3.0f));
@@ -143,7 +144,7 @@ TEST_F(SupportDrawTest, StartFromPlateAndFromSupport)
     // From a support body: the new body starts on its axis at the hit point's distance.
     const Record onto = body(startSupport); // (20, 0, 8) down to (20, 0, 1)
     h.manager.onDragingStart_GenSup_fromSupport(drawnNode(onto).data(), QVector3D(20.4f, 0.3f, 5));
-    const KivoSupportListPtr list = h.manager.drawer().supportDragSupports();
+    const KivoSupportListPtr list = h.manager.parts().drawer().supportDragSupports();
     ASSERT_TRUE(list && list->size() == 1);
     const Record drawn = list->at(0)->treeRelation();
     const float dist = QVector3D(20, 0, 8).distanceToPoint(QVector3D(20.4f, 0.3f, 5));
@@ -210,17 +211,17 @@ TEST_P(SupportGestureTest, CommitsUndoesAndRedoes)
     const Gesture& g = GetParam();
     const DrawSnapshot start = drawSnapshot(h.manager, h.container);
     const int listed = h.manager.getAllSupports().value(&model)->size();
-    const int detached = h.manager.getDetachedSupports()->size();
+    const int detached = h.manager.parts().store().detached()->size();
 
     g.run(this);
     EXPECT_EQ(kinds(0), g.commands) << g.name;
     const KivoSupportListPtr list = h.manager.getAllSupports().value(&model);
     EXPECT_EQ((list ? list->size() : 0) - listed, g.modelListGrowth) << g.name << ": the model's list";
-    EXPECT_EQ(h.manager.getDetachedSupports()->size() - detached, g.detachedGrowth)
+    EXPECT_EQ(h.manager.parts().store().detached()->size() - detached, g.detachedGrowth)
         << g.name << ": the supports of no model";
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0) << g.name << ": after the release";
-    EXPECT_TRUE(h.manager.drawer().modelDragSupports().isEmpty() && !h.manager.drawer().trayDragSupports()
-                && !h.manager.drawer().supportDragSupports())
+    EXPECT_TRUE(h.manager.parts().drawer().modelDragSupports().isEmpty()
+                && !h.manager.parts().drawer().trayDragSupports() && !h.manager.parts().drawer().supportDragSupports())
         << g.name << ": the release clears the holders";
     const DrawSnapshot end = drawSnapshot(h.manager, h.container);
 
@@ -251,7 +252,7 @@ TEST_F(SupportDrawTest, ADrawingOntoAFaceTooCloseBelowItsTopDoesNotLand)
         const int before = commands();
         const QVector3D top(0, 0, 12);
         h.manager.onDragingStart_GenSup_fromModel(&model, top, kFacingDown);
-        const KivoSupportListMap drawing = h.manager.drawer().modelDragSupports();
+        const KivoSupportListMap drawing = h.manager.parts().drawer().modelDragSupports();
         h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 12 - row.gap), kFacingUp, nullptr, QVector3D());
         h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1.5f, 0, 12 - row.gap), kFacingUp, nullptr, QVector3D());
         h.manager.onDragingEnd_GenSup_OnModel(&model);
@@ -280,7 +281,7 @@ TEST_F(SupportDrawTest, ADrawingOntoAFaceTooCloseBelowItsTopDoesNotLand)
     // Over the close face first, then over a farther one: it lands on the farther one.
     const int before = commands();
     h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), kFacingDown);
-    const KivoSupportListPtr drawn = h.manager.drawer().modelDragSupports().first();
+    const KivoSupportListPtr drawn = h.manager.parts().drawer().modelDragSupports().first();
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 11), kFacingUp, nullptr, QVector3D());
     EXPECT_EQ(commands(), before);
     h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 3), kFacingUp, nullptr, QVector3D());

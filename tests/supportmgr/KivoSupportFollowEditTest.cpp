@@ -1,5 +1,6 @@
 // Supports following their model, size edits, mirroring, bases and the panels' edit requests.
 #include "KivoSupportGeometry.h"
+#include "KivoSupportSelection.h"
 #include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
@@ -159,7 +160,7 @@ TEST_F(FollowEditTest, MirrorTwiceReturnsTheStartAndBasesKeepTheirSpan)
     model.setPosition(QVector3D(10, 0, 0));
     QVector<Record> r = loneSupportRecords(12, 5);
     h.add(&model, r + loneSupportRecords(4, 0) + loneSupportRecords(16, 3));
-    h.manager.store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
     const auto list = *h.manager.getAllSupports().value(&model);
     const Record base = list.last()->treeRelation();
     ASSERT_EQ(base->type, KivoSupportTreeData::SUPPORT_DATA_BASE);
@@ -194,7 +195,7 @@ TEST_F(FollowEditTest, MirrorTwiceReturnsTheStartAndBasesKeepTheirSpan)
 TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
 {
     QVector3D low, high;
-    h.manager.store().getFullTrayRect(low, high);
+    h.manager.parts().store().getFullTrayRect(low, high);
     EXPECT_EQ(low, QVector3D(9999, 9999, 0));
     EXPECT_EQ(high, QVector3D(-9999, -9999, h.params.p->footHeight()));
 
@@ -202,7 +203,7 @@ TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
     h.add(&model, loneSupportRecords(-20, -5) + loneSupportRecords(15, 30) + loneSupportRecords(0, 0));
     const auto list = h.manager.getAllSupports().value(&model);
     const int before = list->size();
-    h.manager.store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
     ASSERT_EQ(list->size(), before + 1) << "one base";
     const Record base = list->last()->treeRelation();
     EXPECT_EQ(base->type, KivoSupportTreeData::SUPPORT_DATA_BASE);
@@ -213,17 +214,17 @@ TEST_F(FollowEditTest, BasesPerStyleAndTheTrayExtent)
     EXPECT_EQ(foot->treeRelation()->baseStyle, KivoSupportParam::BASE_STYLE_LINEAR);
     EXPECT_EQ(foot->getData()->getVertexArray()->size(), footVertices(KivoSupportParam::SUPPORT_SHAPE_ON_BASE));
 
-    h.manager.store().getFullTrayRect(low, high);
+    h.manager.parts().store().getFullTrayRect(low, high);
     EXPECT_EQ(low, QVector3D(-20, -5, 0));
     EXPECT_EQ(high, QVector3D(15, 30, h.params.p->footHeight()));
 
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
-    h.manager.store().generateAllSupportsBase();
-    h.manager.store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
     EXPECT_EQ(list->size(), before + 1) << "never two bases";
 
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
-    h.manager.store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
     EXPECT_EQ(list->size(), before) << "Point removes the base";
     EXPECT_EQ(foot->getData()->getVertexArray()->size(), footVertices(h.params.p->supportShape()))
         << "the feet get the body shape back";
@@ -233,7 +234,7 @@ TEST_F(FollowEditTest, BaseFollowsAMove)
 {
     h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
     h.add(&model, loneSupportRecords(0, 0) + loneSupportRecords(6, 0));
-    h.manager.store().generateAllSupportsBase();
+    h.manager.parts().store().generateAllSupportsBase();
     const Record base = h.manager.getAllSupports().value(&model)->last()->treeRelation();
     const QVector<QVector3D> before = base->basePoints;
     h.manager.onSelectedMoving(&model, QVector3D(5, -3, 0));
@@ -279,6 +280,6 @@ TEST_F(FollowEditTest, PanelEditsPushOneCommandPerChangeAndUndoShowsOldValues)
 
     const int steps = h.stack.count();
     h.manager.onChangeSupportShowState(KivoSupportInstance::SHOW_STATE_HIDDEN);
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty());
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty());
     EXPECT_EQ(h.stack.count(), steps) << "the hidden state pushes nothing";
 }

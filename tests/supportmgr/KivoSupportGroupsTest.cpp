@@ -82,7 +82,7 @@ protected:
         ASSERT_EQ(h.delegate.finished, before + 1) << "every run ends with the delegates told";
     }
 
-    spKivoGroup groupOf(KivoModelInstance* model) { return h.manager.getSupportGroups().value(model); }
+    spKivoGroup groupOf(KivoModelInstance* model) { return h.manager.parts().store().groups().value(model); }
 
     Harness h;
     KivoModelInstance a;
@@ -97,7 +97,7 @@ TEST_F(SupportGroupsTest, RegeneratingIsTwoUndoSteps)
     const spKivoGroup first = groupOf(&a);
     ASSERT_TRUE(first) << "the first run's group is in the scene";
     EXPECT_TRUE(h.container->containsNode(first.data()));
-    EXPECT_TRUE(h.manager.store().generatedGroups().isEmpty()) << "pending results are dropped at the end";
+    EXPECT_TRUE(h.manager.parts().store().generatedGroups().isEmpty()) << "pending results are dropped at the end";
     const int steps = h.stack.count();
 
     generate({&a});
@@ -126,7 +126,7 @@ TEST_F(SupportGroupsTest, CancelledRunPushesNothingAndOneUndoRestores)
     generate({&a}, true);
     EXPECT_EQ(h.stack.count(), steps + 1) << "only the removal was pushed";
     EXPECT_FALSE(groupOf(&a)) << "the model stays without supports";
-    EXPECT_TRUE(h.manager.store().generatedGroups().isEmpty());
+    EXPECT_TRUE(h.manager.parts().store().generatedGroups().isEmpty());
     h.stack.undo();
     EXPECT_EQ(groupOf(&a), first);
 }
@@ -135,16 +135,16 @@ TEST_F(SupportGroupsTest, GeneratingTwoModelsIsOneStepAndBothAreSelectedGroups)
 {
     generate({&a, &b});
     EXPECT_EQ(h.stack.count(), 1) << "nothing to remove, one addition";
-    EXPECT_EQ(h.manager.getSupportGroups().size(), 2);
-    EXPECT_EQ(h.manager.selection().selectedGroups().size(), 2) << "added groups join the selected groups";
+    EXPECT_EQ(h.manager.parts().store().groups().size(), 2);
+    EXPECT_EQ(h.manager.parts().selection().selectedGroups().size(), 2) << "added groups join the selected groups";
     for (const auto& list : h.manager.getAllSupports()) {
         ASSERT_TRUE(list);
-        EXPECT_EQ(list->first()->getStateSet(), h.manager.looks().editUnselectedOverrideStateSet())
+        EXPECT_EQ(list->first()->getStateSet(), h.manager.parts().looks().editUnselectedOverrideStateSet())
             << "added nodes get the neutral look";
     }
     h.stack.undo();
-    EXPECT_TRUE(h.manager.getSupportGroups().isEmpty());
-    EXPECT_TRUE(h.manager.selection().selectedGroups().isEmpty());
+    EXPECT_TRUE(h.manager.parts().store().groups().isEmpty());
+    EXPECT_TRUE(h.manager.parts().selection().selectedGroups().isEmpty());
 }
 
 TEST_F(SupportGroupsTest, RegistryDelegateOperations)

@@ -80,7 +80,8 @@ TEST_P(SupportIndexTest, EveryNodeOfAListHasAnIndexOfItsOwn)
     const Edit& edit = GetParam();
     edit.run(this);
     EXPECT_EQ(indexFaults(h.manager.getAllSupports().value(&model)).toStdString(), "") << edit.name;
-    EXPECT_EQ(indexFaults(h.manager.getDetachedSupports()).toStdString(), "") << edit.name << ": supports of no model";
+    EXPECT_EQ(indexFaults(h.manager.parts().store().detached()).toStdString(), "")
+        << edit.name << ": supports of no model";
     // Back and forth through the history the lists stay sound.
     while (h.stack.canUndo())
         h.stack.undo();
@@ -121,7 +122,7 @@ const Edit kEdits[] = {
      [](IndexCase* t) {
          t->deleteSupport(t->first);
          t->h.params.p->setBaseStyle(KivoSupportParam::BASE_STYLE_LINEAR);
-         t->h.manager.store().generateAllSupportsBase();
+         t->h.manager.parts().store().generateAllSupportsBase();
      }},
     {"drawnFromASupportOntoThePlate",
      [](IndexCase* t) {

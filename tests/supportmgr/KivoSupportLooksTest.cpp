@@ -1,5 +1,7 @@
 // Looks by operation mode and selection, the transparency from the view angle, the eight sets.
 #include "KivoSupportLooks.h"
+#include "KivoSupportSelection.h"
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include "KivoColorSetting.h"
@@ -28,7 +30,7 @@ protected:
     {
         return Harness::nodeOf(listA, KivoSupportTreeData::SUPPORT_DATA_BODY);
     }
-    spKivoGroup groupOf(KivoModelInstance* m) { return h.manager.getSupportGroups().value(m); }
+    spKivoGroup groupOf(KivoModelInstance* m) { return h.manager.parts().store().groups().value(m); }
     float transparent(const QSharedPointer<KivoStateSet>& set)
     {
         return set->getUniform(QStringLiteral("material.transparent"))->getValue().toFloat();
@@ -65,21 +67,21 @@ TEST(SupportStateSets, ColoursAndOverrideFlags)
         unsigned int flags;
         bool transparent;
     } rows[] = {
-        {"edit selected transparent", manager.looks().editSelectedTransparentStateSet(),
+        {"edit selected transparent", manager.parts().looks().editSelectedTransparentStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR, KivoStateSet::ValueProtected, true},
-        {"edit unselected transparent", manager.looks().editUnselectedTransparentStateSet(),
+        {"edit unselected transparent", manager.parts().looks().editUnselectedTransparentStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueProtected, true},
-        {"edit selected", manager.looks().editSelectedStateSet(), KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR,
-         KivoStateSet::ValueProtected, false},
-        {"edit unselected", manager.looks().editUnselectedStateSet(),
+        {"edit selected", manager.parts().looks().editSelectedStateSet(),
+         KivoColorSetting::SUPPORT_MODE_EDIT_SELECTED_COLOR, KivoStateSet::ValueProtected, false},
+        {"edit unselected", manager.parts().looks().editUnselectedStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueProtected, false},
-        {"edit unselected override", manager.looks().editUnselectedOverrideStateSet(),
+        {"edit unselected override", manager.parts().looks().editUnselectedOverrideStateSet(),
          KivoColorSetting::SUPPORT_MODE_EDIT_UNSELECT_COLOR, KivoStateSet::ValueOverride, false},
-        {"general selected", manager.looks().generalSelectedStateSet(),
+        {"general selected", manager.parts().looks().generalSelectedStateSet(),
          KivoColorSetting::SUPPORT_GENERAL_SELECTED_COLOR, KivoStateSet::ValueOverride, false},
-        {"general unselected", manager.looks().generalUnselectedStateSet(),
+        {"general unselected", manager.parts().looks().generalUnselectedStateSet(),
          KivoColorSetting::SUPPORT_GENERAL_UNSELECT_COLOR, KivoStateSet::ValueOverride, false},
-        {"slice", manager.looks().sliceModeStateSet(), KivoColorSetting::SUPPORT_SLICE_MODE_COLOR,
+        {"slice", manager.parts().looks().sliceModeStateSet(), KivoColorSetting::SUPPORT_SLICE_MODE_COLOR,
          KivoStateSet::ValueOverride, false},
     };
     for (const Row& row : rows) {
@@ -98,8 +100,8 @@ TEST(SupportStateSets, ColoursAndOverrideFlags)
 TEST_P(AngleTest, TransparencyFromTheViewAngle)
 {
     KivoSupportManager manager;
-    manager.looks().setAngleValue(0.3f); // away from every expected value, so each case is a change
-    manager.looks().setAngleValue(GetParam().angle);
+    manager.parts().looks().setAngleValue(0.3f); // away from every expected value, so each case is a change
+    manager.parts().looks().setAngleValue(GetParam().angle);
     EXPECT_NEAR(manager.getTransparency(), GetParam().transparency, 1e-3) << GetParam().name;
 }
 
@@ -111,27 +113,29 @@ INSTANTIATE_TEST_SUITE_P(SupportLooks, AngleTest,
 
 TEST_F(SupportLooksTest, SmallTransparencyChangesAreIgnoredAndOnlyModeSixRecolours)
 {
-    h.manager.looks().setAngleValue(0.5f);
+    h.manager.parts().looks().setAngleValue(0.5f);
     const float t = h.manager.getTransparency();
-    h.manager.looks().setAngleValue(0.50001f);
+    h.manager.parts().looks().setAngleValue(0.50001f);
     EXPECT_EQ(h.manager.getTransparency(), t) << "a change under 1e-4 is ignored";
 
-    bodyA()->setStateSet(h.manager.looks().generalSelectedStateSet());
-    h.manager.looks().setAngleValue(1.0f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().generalSelectedStateSet())
+    bodyA()->setStateSet(h.manager.parts().looks().generalSelectedStateSet());
+    h.manager.parts().looks().setAngleValue(1.0f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.parts().looks().generalSelectedStateSet())
         << "outside mode 6 no look is applied";
 
     h.manager.setCurrentOperationMode(6);
-    h.manager.looks().setAngleValue(0.2f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet());
-    EXPECT_NEAR(transparent(h.manager.looks().editUnselectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
-    EXPECT_NEAR(transparent(h.manager.looks().editSelectedTransparentStateSet()), h.manager.getTransparency(), 1e-6);
-    EXPECT_NE(touchA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet())
+    h.manager.parts().looks().setAngleValue(0.2f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.parts().looks().editUnselectedTransparentStateSet());
+    EXPECT_NEAR(transparent(h.manager.parts().looks().editUnselectedTransparentStateSet()), h.manager.getTransparency(),
+                1e-6);
+    EXPECT_NEAR(transparent(h.manager.parts().looks().editSelectedTransparentStateSet()), h.manager.getTransparency(),
+                1e-6);
+    EXPECT_NE(touchA()->getStateSet(), h.manager.parts().looks().editUnselectedTransparentStateSet())
         << "touch points keep their look";
 
-    bodyA()->setStateSet(h.manager.looks().generalSelectedStateSet());
-    h.manager.looks().setAngleValue(0.20001f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().generalSelectedStateSet())
+    bodyA()->setStateSet(h.manager.parts().looks().generalSelectedStateSet());
+    h.manager.parts().looks().setAngleValue(0.20001f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.parts().looks().generalSelectedStateSet())
         << "an ignored change does not recolour even in mode 6";
 }
 
@@ -144,12 +148,13 @@ TEST_F(SupportLooksTest, ModeTimesSelectionTable)
         QSharedPointer<KivoStateSet> unselected; // group look of the other
     };
     const Row rows[] = {
-        {0, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
-        {2, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
-        {3, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
-        {4, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
-        {10, h.manager.looks().generalSelectedStateSet(), h.manager.looks().generalUnselectedStateSet()},
-        {5, h.manager.looks().editUnselectedStateSet(), h.manager.looks().editUnselectedStateSet()},
+        {0, h.manager.parts().looks().generalSelectedStateSet(), h.manager.parts().looks().generalUnselectedStateSet()},
+        {2, h.manager.parts().looks().generalSelectedStateSet(), h.manager.parts().looks().generalUnselectedStateSet()},
+        {3, h.manager.parts().looks().generalSelectedStateSet(), h.manager.parts().looks().generalUnselectedStateSet()},
+        {4, h.manager.parts().looks().generalSelectedStateSet(), h.manager.parts().looks().generalUnselectedStateSet()},
+        {10, h.manager.parts().looks().generalSelectedStateSet(),
+         h.manager.parts().looks().generalUnselectedStateSet()},
+        {5, h.manager.parts().looks().editUnselectedStateSet(), h.manager.parts().looks().editUnselectedStateSet()},
     };
     for (const Row& row : rows) {
         groupOf(&a)->setStateSet({});
@@ -161,14 +166,15 @@ TEST_F(SupportLooksTest, ModeTimesSelectionTable)
     }
 
     // Mode 6 looks per node: with transparency 0 only touch points show the selection.
-    h.manager.looks().setAngleValue(1.0f);
+    h.manager.parts().looks().setAngleValue(1.0f);
     h.manager.setCurrentOperationMode(6);
     h.manager.onSelectedSupport(bodyA().data());
-    EXPECT_EQ(touchA()->getStateSet(), h.manager.looks().editSelectedStateSet());
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editUnselectedTransparentStateSet())
+    EXPECT_EQ(touchA()->getStateSet(), h.manager.parts().looks().editSelectedStateSet());
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.parts().looks().editUnselectedTransparentStateSet())
         << "below the 0.5 threshold";
-    h.manager.looks().setAngleValue(0.1f);
-    EXPECT_EQ(bodyA()->getStateSet(), h.manager.looks().editSelectedTransparentStateSet()) << "at full transparency";
+    h.manager.parts().looks().setAngleValue(0.1f);
+    EXPECT_EQ(bodyA()->getStateSet(), h.manager.parts().looks().editSelectedTransparentStateSet())
+        << "at full transparency";
 
     // Mode 7 only redraws.
     groupOf(&a)->setStateSet({});
@@ -182,7 +188,7 @@ TEST_F(SupportLooksTest, PendingGeneratedGroupsGetTheUnselectedLook)
 {
     auto pending = spKivoGroup::create();
     h.manager.onAddSupportsToInstance(&a, pending, spSupportInstanceList::create());
-    EXPECT_EQ(pending->getStateSet(), h.manager.looks().generalUnselectedStateSet());
+    EXPECT_EQ(pending->getStateSet(), h.manager.parts().looks().generalUnselectedStateSet());
 }
 
 TEST_F(SupportLooksTest, ShowStateChangeEmptiesSelectionAndRedrawsTwice)
@@ -192,8 +198,8 @@ TEST_F(SupportLooksTest, ShowStateChangeEmptiesSelectionAndRedrawsTwice)
     EXPECT_EQ(h.draw.draws, draws + 2);
     h.manager.setCurrentOperationMode(6);
     h.manager.onSelectedSupport(bodyA().data());
-    ASSERT_FALSE(h.manager.getSelectedSupports().isEmpty());
+    ASSERT_FALSE(h.manager.parts().selection().selected().isEmpty());
     h.manager.changeSupportState();
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty());
-    EXPECT_EQ(touchA()->getStateSet(), h.manager.looks().editUnselectedStateSet());
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty());
+    EXPECT_EQ(touchA()->getStateSet(), h.manager.parts().looks().editUnselectedStateSet());
 }

@@ -107,12 +107,12 @@ TEST_F(SupportRecordsTest, TreeWalksFromTopAndBottomAgree)
     h.add(&model, records);
     QList<QSharedPointer<KivoSupportInstance>> fromTop;
     QList<QSharedPointer<KivoSupportInstance>> fromFoot;
-    h.manager.builder().findAllNextAndPresSupports(records.first(), fromTop);
-    h.manager.builder().findAllNextAndPresSupports(records.last(), fromFoot);
+    h.manager.parts().builder().findAllNextAndPresSupports(records.first(), fromTop);
+    h.manager.parts().builder().findAllNextAndPresSupports(records.last(), fromFoot);
     EXPECT_EQ(fromTop, fromFoot);
     EXPECT_EQ(fromTop.size(), 5);
     QList<QSharedPointer<KivoSupportInstance>> above;
-    h.manager.builder().findAllPresSupport(records[2], above);
+    h.manager.parts().builder().findAllPresSupport(records[2], above);
     EXPECT_EQ(above.size(), 3) << "joint, head, touch point";
 }
 
@@ -124,7 +124,7 @@ TEST_F(ZigzagTest, OneStrutBetweenANeighbourAndTheNewBody)
     h.add(model.data(), standing);
     auto body = record(KivoSupportTreeData::SUPPORT_DATA_BODY, {3, 0, 8}, {3, 0, 1}, 1.0f);
 
-    const auto struts = h.manager.builder().generateSupportsConn(model.data(), body);
+    const auto struts = h.manager.parts().builder().generateSupportsConn(model.data(), body);
     ASSERT_EQ(struts.size(), 1) << "the second strut would reach above the neighbour's top";
     const Record& c = struts.first();
     EXPECT_EQ(c->type, KivoSupportTreeData::SUPPORT_DATA_CONNECTION);
@@ -141,7 +141,8 @@ TEST_F(ZigzagTest, NoStrutWhenTooCloseTooFarOrAtTheSamePlace)
     h.add(model.data(), loneSupportRecords(0, 0));
     for (float x : {1.5f, 30.0f, 0.0f}) {
         auto body = record(KivoSupportTreeData::SUPPORT_DATA_BODY, {x, 0, 8}, {x, 0, 1}, 1.0f);
-        EXPECT_TRUE(h.manager.builder().generateSupportsConn(model.data(), body).isEmpty()) << "new body at x = " << x;
+        EXPECT_TRUE(h.manager.parts().builder().generateSupportsConn(model.data(), body).isEmpty())
+            << "new body at x = " << x;
     }
     // Two bodies at the same place would swap the points without end.
     auto a = record(KivoSupportTreeData::SUPPORT_DATA_BODY, {0, 0, 8}, {0, 0, 1}, 1.0f);
@@ -149,7 +150,7 @@ TEST_F(ZigzagTest, NoStrutWhenTooCloseTooFarOrAtTheSamePlace)
     QVector3D from(0, 0, 2);
     QVector3D to(0, 0, 3);
     QVector<Record> out;
-    h.manager.builder().generateSupportConnection(model.data(), from, to, a.data(), b.data(), out);
+    h.manager.parts().builder().generateSupportConnection(model.data(), from, to, a.data(), b.data(), out);
     EXPECT_TRUE(out.isEmpty());
 }
 
@@ -162,7 +163,7 @@ TEST_F(ZigzagTest, ASegmentThroughTheModelMakesNoStrutThere)
     QVector3D from(0, 0, 1.5f);
     QVector3D to(3, 0, 2.5f);
     QVector<Record> out;
-    h.manager.builder().generateSupportConnection(model.data(), from, to, a.data(), b.data(), out);
+    h.manager.parts().builder().generateSupportConnection(model.data(), from, to, a.data(), b.data(), out);
     ASSERT_FALSE(out.isEmpty());
     for (const Record& c : out)
         EXPECT_GT(std::min(c->startPoint.z(), c->endPoint.z()), 2.5f) << "struts start above the first try";

@@ -1,5 +1,6 @@
 // Click and band selection of support units, with their undo steps and the panel notification.
 #include "KivoSupportLooks.h"
+#include "KivoSupportSelection.h"
 #include "SupportManagerFixtures.h"
 
 using namespace SupportManagerTest;
@@ -83,13 +84,13 @@ TEST_F(SupportSelectionTest, ClicksOnTwoModelsAndTheirUndo)
     auto listB = h.add(&b, loneSupportRecords(20, 0));
     h.manager.onSelectedSupport(listA->first().data());
     h.manager.onSelectedSupport(listB->first().data());
-    EXPECT_EQ(h.manager.getSelectedSupports().size(), 2) << "a click keeps the other model's unit";
+    EXPECT_EQ(h.manager.parts().selection().selected().size(), 2) << "a click keeps the other model's unit";
     h.stack.undo();
-    EXPECT_EQ(h.manager.getSelectedSupports().size(), 2) << "undo re-applies the old map's first entry only";
+    EXPECT_EQ(h.manager.parts().selection().selected().size(), 2) << "undo re-applies the old map's first entry only";
     h.stack.undo();
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty()) << "undoing the first click empties the selection";
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty()) << "undoing the first click empties the selection";
     for (const auto& node : *listA)
-        EXPECT_EQ(node->getStateSet(), h.manager.looks().editUnselectedStateSet());
+        EXPECT_EQ(node->getStateSet(), h.manager.parts().looks().editUnselectedStateSet());
 }
 
 TEST_F(SupportSelectionTest, PanelIsToldTheSizesOfAWholeSupportOnly)
@@ -113,7 +114,7 @@ TEST_F(SupportSelectionTest, BandCountsASupportOnceAndIsOneUndoStep)
     auto list = h.add(&a, loneSupportRecords(0, 0));
     h.manager.beginBoxSelecteSupports();
     h.manager.boxSelectingSupports({});
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty()) << "an empty band over nothing changes nothing";
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty()) << "an empty band over nothing changes nothing";
     h.manager.boxSelectingSupports({Harness::nodeOf(list, KivoSupportTreeData::SUPPORT_DATA_HEAD).data(),
                                     Harness::nodeOf(list, KivoSupportTreeData::SUPPORT_DATA_FOOT).data()});
     EXPECT_EQ(h.selected(&a)->size(), 5) << "head and foot of one support: counted once";
@@ -124,7 +125,7 @@ TEST_F(SupportSelectionTest, BandCountsASupportOnceAndIsOneUndoStep)
 
     h.manager.beginBoxSelecteSupports();
     h.manager.boxSelectingSupports({});
-    EXPECT_TRUE(h.manager.getSelectedSupports().isEmpty()) << "an empty band empties a selection while moving";
+    EXPECT_TRUE(h.manager.parts().selection().selected().isEmpty()) << "an empty band empties a selection while moving";
     h.manager.endBoxSelecteSupports();
     h.stack.undo();
     EXPECT_EQ(h.selected(&a)->size(), 5) << "undo brings the old selection back";

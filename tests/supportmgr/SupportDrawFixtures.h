@@ -2,6 +2,7 @@
 // Drawing supports with the mouse: a scene with one model carrying two supports and one support of
 // no model drawn from the plate, a side-view window matrix for the plate projection, and a
 // snapshot of where every support node hangs, for comparing undo and redo with the start.
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 
 #include "CustomDragAttachSupportCommand.h"
@@ -98,7 +99,7 @@ inline DrawSnapshot drawSnapshot(const KivoSupportManager& m, const QSharedPoint
             s.lists.insert(it.key(), sortedNodes(it.value()));
         all.append(it.value());
     }
-    const KivoSupportGroupMap groups = m.getSupportGroups();
+    const KivoSupportGroupMap groups = m.parts().store().groups();
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         QVector<const void*> children;
         if (it.value()) {
@@ -109,8 +110,8 @@ inline DrawSnapshot drawSnapshot(const KivoSupportManager& m, const QSharedPoint
         if (!children.isEmpty())
             s.groupChildren.insert(it.key(), children);
     }
-    s.detached = sortedNodes(m.getDetachedSupports());
-    all.append(m.getDetachedSupports());
+    s.detached = sortedNodes(m.parts().store().detached());
+    all.append(m.parts().store().detached());
     for (const auto& c : container->getChildren()) {
         if (dynamic_cast<KivoSupportInstance*>(c.data()))
             s.containerNodes.append(c.data());
@@ -143,7 +144,7 @@ inline int orphansUnderContainer(const KivoSupportManager& m, const QSharedPoint
                 listed.insert(n.data());
         }
     }
-    for (const auto& n : *m.getDetachedSupports())
+    for (const auto& n : *m.parts().store().detached())
         listed.insert(n.data());
     int orphans = 0;
     for (const auto& c : container->getChildren()) {

@@ -13,6 +13,7 @@
 #include "KivoSliceSettingManager.h"
 #include "KivoStateSet.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 #include "KivoTrackBall.h"
 #include "KivoViewSettingsUtils.h"
 #include "KivoViewTrayIndicator.h"
@@ -92,7 +93,7 @@ TEST(KivoWorldViewUnshown, SceneTreeOrderAndManagersAreWired)
     for (int i = 0; i < cameraChildren.size(); ++i)
         EXPECT_EQ(s.camera->getChild(i).data(), cameraChildren[i]) << "camera child " << i;
     EXPECT_EQ(view.getModelInstanceManager(), s.instanceManager.data());
-    EXPECT_EQ(view.getSupportManager()->getPSupportContainerNode().data(),
+    EXPECT_EQ(view.getSupportManager()->parts().store().container().data(),
               static_cast<KivoGroup*>(s.containerNode.data()))
         << "supports hang under the same node as the models";
     // Construction sets the ring size after the first zoom; the next zoom makes it follow again.

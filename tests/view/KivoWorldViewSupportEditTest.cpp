@@ -4,8 +4,10 @@
 #include "KivoDragRect.h"
 #include "KivoGroup.h"
 #include "KivoStateSet.h"
+#include "KivoSupportDragEditor.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportSelection.h"
 #include "RecordingSupportEditOperations.h"
 #include "ViewInputSupport.h"
 
@@ -551,7 +553,7 @@ TEST_F(SupportEditManagerTest, SelectionGesturesReachTheManager)
     EXPECT_TRUE(manager->hasSelectedThisSupport(rightBody));
     hover(pixelOf(emptyPlate));
     click(pixelOf(emptyPlate));
-    EXPECT_TRUE(manager->getSelectedSupports().isEmpty());
+    EXPECT_TRUE(manager->parts().selection().selected().isEmpty());
 
     KivoSupportEditOperations* ops = manager;
     manager->setSupportGrowVertical(true);
@@ -570,7 +572,7 @@ TEST_F(SupportEditManagerTest, DraggingATouchPointOntoTheModelMovesItInTheManage
     hover(onTouch);
     ASSERT_EQ(state->hoveredSupport, touch.data());
     press(onTouch);
-    EXPECT_FALSE(manager->getDraggedSupports().isEmpty()) << "the press took hold of the support";
+    EXPECT_FALSE(manager->parts().editor().movingGroups().isEmpty()) << "the press took hold of the support";
 
     const QPoint onFace = pixelOf(QVector3D(-34, -10, 16));
     drag(onFace);

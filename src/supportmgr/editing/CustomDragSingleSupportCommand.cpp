@@ -1,6 +1,8 @@
 #include "CustomDragSingleSupportCommand.h"
 
+#include "KivoSupportDrawer.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportParts.h"
 
 CustomDragSingleSupportCommand::CustomDragSingleSupportCommand(KivoSupportManager* manager,
                                                                const KivoSupportListMap& supportMap,
@@ -20,18 +22,20 @@ CustomDragSingleSupportCommand::~CustomDragSingleSupportCommand() = default;
 
 void CustomDragSingleSupportCommand::undo()
 {
+    KivoSupportDrawer& drawer = manager->parts().drawer();
     if (branch && stem)
-        manager->onInternalLinkDrawnBranch(branch, stem, false);
+        drawer.linkDrawnBranch(branch, stem, false);
     if (landed.body)
-        manager->onInternalPutBackLandedEnd(landed);
+        drawer.putBackLandedEnd(landed);
     manager->onInternalUndoCustomDragSingle(supportMap);
 }
 
 void CustomDragSingleSupportCommand::redo()
 {
     manager->onInternalRedoCustomDragSingle(supportMap);
+    KivoSupportDrawer& drawer = manager->parts().drawer();
     if (landed.body)
-        manager->onInternalTakeOffLandedEnd(landed, aim);
+        drawer.takeOffLandedEnd(landed, aim);
     if (branch && stem)
-        manager->onInternalLinkDrawnBranch(branch, stem, true);
+        drawer.linkDrawnBranch(branch, stem, true);
 }

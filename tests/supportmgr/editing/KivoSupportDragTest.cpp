@@ -2,6 +2,7 @@
 // model and back, parts hidden in empty space, the far side of struts, and the drag's redo/undo.
 #include "EditDragCommandInfo.h"
 #include "KivoSupportDragEditor.h"
+#include "KivoSupportStore.h"
 #include "SupportEditFixtures.h"
 
 #include <QtMath>
@@ -50,7 +51,7 @@ DragSnapshot dragSnapshot(const Harness& h, KivoModelInstance* model, const QVec
         for (const auto& node : *list)
             s.listed.append(node.data());
     }
-    if (const auto group = h.manager.getSupportGroups().value(model))
+    if (const auto group = h.manager.parts().store().groups().value(model))
         s.groupChildren = group->getNumChildren();
     return s;
 }
@@ -59,15 +60,15 @@ DragSnapshot dragSnapshot(const Harness& h, KivoModelInstance* model, const QVec
 EditDragCommandInfo dragInfo(const KivoSupportManager& m, const QVector3D& position, const QVector3D& normal)
 {
     EditDragCommandInfo info;
-    info.setType(T::SupportDataType(m.editor().pressedType()));
-    info.setStartPoint(m.editor().pressedStartPoint());
-    info.setEndPoint(m.editor().pressedEndPoint());
+    info.setType(T::SupportDataType(m.parts().editor().pressedType()));
+    info.setStartPoint(m.parts().editor().pressedStartPoint());
+    info.setEndPoint(m.parts().editor().pressedEndPoint());
     info.setLastPosition(position);
     info.setLastNormal(normal);
-    info.setInstanceSupportMap(m.getDraggedSupports());
-    info.setInstanceFirstSelectSupportMap(m.editor().pressedGroups());
-    info.setOneSupportConnectionMap(m.editor().oneSupportConnectionMap());
-    info.setAnotherSupportConnectionMap(m.editor().anotherSupportConnectionMap());
+    info.setInstanceSupportMap(m.parts().editor().movingGroups());
+    info.setInstanceFirstSelectSupportMap(m.parts().editor().pressedGroups());
+    info.setOneSupportConnectionMap(m.parts().editor().oneSupportConnectionMap());
+    info.setAnotherSupportConnectionMap(m.parts().editor().anotherSupportConnectionMap());
     return info;
 }
 
@@ -112,10 +113,10 @@ TEST_F(SupportDragTest, TopEndRefusesUpwardFacesAndTiltsFlatNormals)
         EXPECT_EQ(body->startPoint, head->endPoint);
         EXPECT_NEAR(body->length, body->startPoint.distanceToPoint(body->endPoint), 1e-5f);
     }
-    EXPECT_TRUE(h.manager.editor().supportsDragged());
+    EXPECT_TRUE(h.manager.parts().editor().supportsDragged());
 
     // Shift stands the body upright by moving the foot under the joint.
-    h.manager.editor().onShiftKeyStatusChanged(true);
+    h.manager.parts().editor().onShiftKeyStatusChanged(true);
     QVector3D normal(1, 0, -1);
     h.manager.modifySelectedSupports_DraggingOnModel(&model, {4, 2, 9}, normal);
     const Record foot = records[4];
@@ -168,7 +169,7 @@ TEST_F(SupportDragTest, FootOntoTheModelAndBackReusesTheFirstParts)
     EXPECT_EQ(lowTouch->startPoint, QVector3D(1, 0, 4));
     EXPECT_EQ(body->endPoint, lowJoint->startPoint);
     EXPECT_FALSE(h.manager.getAllSupports().value(&model)->contains(footNode));
-    EXPECT_EQ(h.manager.getDraggedSupports().value(&model)->size(), 3);
+    EXPECT_EQ(h.manager.parts().editor().movingGroups().value(&model)->size(), 3);
 
     // The next step over the model moves the new internal touch point.
     normal = QVector3D(0, 0, 1);
@@ -240,8 +241,8 @@ TEST_F(SupportDragTest, TouchPointDragUndoAndRedoAlternateBetweenPressAndLastSte
         ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {1, float(step), 9}, normal));
         h.manager.removeConnection();
     }
-    ASSERT_EQ(h.manager.editor().anotherSupportConnectionMap().size(), 1);
-    EXPECT_EQ(h.manager.editor().anotherSupportConnectionMap().first()->size(), 3) << "one entry per step";
+    ASSERT_EQ(h.manager.parts().editor().anotherSupportConnectionMap().size(), 1);
+    EXPECT_EQ(h.manager.parts().editor().anotherSupportConnectionMap().first()->size(), 3) << "one entry per step";
     EXPECT_EQ(records[3]->connections.size(), 1) << "the drag itself leaves struts in place";
 
     EditDragCommandInfo info = dragInfo(h.manager, {1, 2, 9}, normal);
@@ -285,7 +286,7 @@ TEST_F(SupportDragTest, ShiftLeavesASupportStandingOnTheModelAlone)
     auto records = modelSupportRecords(0, 0);
     h.add(&model, records);
     const QVector3D lowJoint = records[4]->startPoint;
-    h.manager.editor().onShiftKeyStatusChanged(true);
+    h.manager.parts().editor().onShiftKeyStatusChanged(true);
     h.manager.onBeginSelectedSupportInEditMode(node(records[0]).data());
     QVector3D normal(1, 0, -1);
     ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {2, 0, 9}, normal));
@@ -301,7 +302,7 @@ TEST_F(SupportDragTest, AStrutOfNoModelLeavesAndReturnsToTheContainer)
     all.append(connect(a[3], b[3]));
     auto group = h.container;
     auto list = h.manager.generateSupportInstance(group, all);
-    *h.manager.getDetachedSupports() += *list;
+    *h.manager.parts().store().detached() += *list;
     const int children = h.container->getNumChildren();
     const auto strut = node(all.last());
 
@@ -311,9 +312,9 @@ TEST_F(SupportDragTest, AStrutOfNoModelLeavesAndReturnsToTheContainer)
     EditDragCommandInfo info = dragInfo(h.manager, {1, 0, 0}, {0, 0, 1});
     h.manager.onInternalRedoRecoverDragSupport(info);
     EXPECT_EQ(h.container->getNumChildren(), children - 1);
-    EXPECT_FALSE(h.manager.getDetachedSupports()->contains(strut));
+    EXPECT_FALSE(h.manager.parts().store().detached()->contains(strut));
     h.manager.onInternalUndoRecoverDragSupport(info);
     EXPECT_EQ(h.container->getNumChildren(), children);
-    EXPECT_TRUE(h.manager.getDetachedSupports()->contains(strut));
+    EXPECT_TRUE(h.manager.parts().store().detached()->contains(strut));
     EXPECT_EQ(all.last()->connectedSupports.size(), 2);
 }

@@ -2,6 +2,7 @@
 // per base style, a little support's lower end, struts taken off one body, conversions replayed
 // on damaged or already converted chains, and releases in empty space.
 #include "KivoSupportDragEditor.h"
+#include "KivoSupportStore.h"
 #include "SupportEditFixtures.h"
 
 #include <QString>
@@ -121,7 +122,7 @@ TEST_F(SupportEditEdgeTest, ALittleSupportsLowerTouchPointMovesItsLowerEnd)
     const auto lowerNode = Harness::nodeOf(list, T::SUPPORT_DATA_MODEL_TOUCH_POINT);
     ASSERT_TRUE(lowerNode);
     const Record lowerTouch = lowerNode->treeRelation();
-    h.manager.editor().editOnUpdateIntTouchPosOnModel(lowerTouch.data(), {1, 0, 4}, {0, 0, 1});
+    h.manager.parts().editor().editOnUpdateIntTouchPosOnModel(lowerTouch.data(), {1, 0, 4}, {0, 0, 1});
     EXPECT_EQ(lowerTouch->startPoint, QVector3D(1, 0, 4));
     EXPECT_EQ(little->endPoint, QVector3D(1, 0, 4));
     EXPECT_EQ(little->startPoint, QVector3D(0, 0, 10)) << "the top end stays";
@@ -137,9 +138,9 @@ TEST_F(SupportEditEdgeTest, CuttingTheStrutsOfOneBodyLeavesNoHalfLinks)
     const Record ac = connect(a[3], c[3]);
     const Record bc = connect(b[3], c[3]);
     h.add(&model, a + b + c + QVector<Record>{ab, ac, bc});
-    const auto group = h.manager.getSupportGroups().value(&model);
+    const auto group = h.manager.parts().store().groups().value(&model);
 
-    h.manager.editor().onRemoveBodySupportConntions(a[3]);
+    h.manager.parts().editor().onRemoveBodySupportConntions(a[3]);
     EXPECT_TRUE(a[3]->connections.isEmpty());
     for (const Record& strut : {ab, ac}) {
         EXPECT_TRUE(strut->connectedSupports.isEmpty());
@@ -149,7 +150,7 @@ TEST_F(SupportEditEdgeTest, CuttingTheStrutsOfOneBodyLeavesNoHalfLinks)
     EXPECT_EQ(c[3]->connections, QVector<Record>{bc});
     EXPECT_EQ(bc->connectedSupports.size(), 2);
     EXPECT_TRUE(inGroup(group, node(bc)));
-    h.manager.editor().onRemoveBodySupportConntions(a[3]); // nothing left to cut
+    h.manager.parts().editor().onRemoveBodySupportConntions(a[3]); // nothing left to cut
     EXPECT_EQ(bc->connectedSupports.size(), 2);
 }
 
@@ -172,14 +173,14 @@ TEST_F(SupportEditEdgeTest, ReplayedConversionsFindTheBodyAndDoNotDuplicate)
     auto footParts = spSupportInstanceList::create();
     *footParts << footNode;
     const auto list = h.manager.getAllSupports().value(&model);
-    const auto group = h.manager.getSupportGroups().value(&model);
+    const auto group = h.manager.parts().store().groups().value(&model);
     const int listed = list->size();
     const int children = group->getNumChildren();
 
     // The foot record lost its body entry: the body is found above the lower joint.
     foot->presSupports.clear();
     for (int replay = 0; replay < 2; ++replay) {
-        h.manager.editor().onInternalTouchPointToFoot(&model, lowerParts, footParts, {3, 3, 0});
+        h.manager.parts().editor().onInternalTouchPointToFoot(&model, lowerParts, footParts, {3, 3, 0});
         EXPECT_EQ(body->nextSupport(), foot) << "replay " << replay;
         EXPECT_EQ(foot->presSupports, QVector<Record>{body});
         EXPECT_EQ(foot->endPoint, QVector3D(3, 3, 0));
@@ -190,7 +191,7 @@ TEST_F(SupportEditEdgeTest, ReplayedConversionsFindTheBodyAndDoNotDuplicate)
         EXPECT_FALSE(list->contains(node(lowTouch)));
     }
     for (int replay = 0; replay < 2; ++replay) {
-        h.manager.editor().onFootToInternalTouchPoint(&model, footParts, lowerParts, {2, 0, 4}, {2, 0, 6});
+        h.manager.parts().editor().onFootToInternalTouchPoint(&model, footParts, lowerParts, {2, 0, 4}, {2, 0, 6});
         EXPECT_EQ(body->nextSupport(), lowJoint) << "replay " << replay;
         EXPECT_EQ(lowTouch->startPoint, QVector3D(2, 0, 4));
         EXPECT_EQ(lowJoint->startPoint, lowHead->endPoint);
@@ -207,23 +208,23 @@ TEST_F(SupportEditEdgeTest, AFootOfNoModelReleasedInEmptySpaceDeletesItsSupport)
     auto records = loneSupportRecords(0, 0);
     auto group = h.container;
     auto list = h.manager.generateSupportInstance(group, records);
-    *h.manager.getDetachedSupports() += *list;
+    *h.manager.parts().store().detached() += *list;
     const int children = h.container->getNumChildren();
-    const int detached = h.manager.getDetachedSupports()->size();
+    const int detached = h.manager.parts().store().detached()->size();
     const int steps = h.stack.count();
 
     h.manager.onBeginSelectedSupportInEditMode(node(records[4]).data());
-    ASSERT_TRUE(h.manager.getDraggedSupports().contains(nullptr));
+    ASSERT_TRUE(h.manager.parts().editor().movingGroups().contains(nullptr));
     h.manager.modifySelectedFootSupports_DraggingOnTray({4, 0, 3}, false);
-    EXPECT_FALSE(h.manager.getDetachedSupports()->contains(node(records[4]))) << "hidden while in empty space";
+    EXPECT_FALSE(h.manager.parts().store().detached()->contains(node(records[4]))) << "hidden while in empty space";
     h.manager.endEditSupport({4, 0, 3}, {0, 0, 1}, false, {});
     EXPECT_EQ(h.stack.count(), steps + 1);
     for (const Record& r : records) {
-        EXPECT_FALSE(h.manager.getDetachedSupports()->contains(node(r))) << "record " << r->type;
+        EXPECT_FALSE(h.manager.parts().store().detached()->contains(node(r))) << "record " << r->type;
         EXPECT_FALSE(inGroup(h.container, node(r))) << "record " << r->type;
     }
     h.stack.undo();
-    EXPECT_EQ(h.manager.getDetachedSupports()->size(), detached);
+    EXPECT_EQ(h.manager.parts().store().detached()->size(), detached);
     EXPECT_EQ(h.container->getNumChildren(), children);
     EXPECT_EQ(records[3]->nextSupport(), records[4]);
     expectNear(records[3]->endPoint, {0, 0, 1.0f}, "the body's end back on the foot");

@@ -2,6 +2,7 @@
 #include "KivoSupportDragEditor.h"
 #include "KivoSupportGeometry.h"
 #include "KivoSupportLooks.h"
+#include "KivoSupportStore.h"
 #include "SupportEditFixtures.h"
 
 #include <QtMath>
@@ -41,18 +42,19 @@ TEST_F(SupportPressTest, TopPartsSelectTouchHeadJointWithTheHeadsValues)
     for (auto pressed : {T::SUPPORT_DATA_TOUCH_POINT, T::SUPPORT_DATA_HEAD, T::SUPPORT_DATA_JOINT}) {
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, pressed).data());
         const QVector<T::SupportDataType> top{T::SUPPORT_DATA_TOUCH_POINT, T::SUPPORT_DATA_HEAD, T::SUPPORT_DATA_JOINT};
-        EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), top) << "pressed " << pressed;
-        EXPECT_EQ(kinds(h.manager.editor().pressedGroups().value(&model)), top);
-        EXPECT_NE(h.manager.getDraggedSupports().value(&model), h.manager.editor().pressedGroups().value(&model))
+        EXPECT_EQ(kinds(h.manager.parts().editor().movingGroups().value(&model)), top) << "pressed " << pressed;
+        EXPECT_EQ(kinds(h.manager.parts().editor().pressedGroups().value(&model)), top);
+        EXPECT_NE(h.manager.parts().editor().movingGroups().value(&model),
+                  h.manager.parts().editor().pressedGroups().value(&model))
             << "the press copy is a list of its own";
-        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_HEAD);
-        EXPECT_EQ(h.manager.editor().pressedStartPoint(), head->startPoint);
-        EXPECT_EQ(h.manager.editor().pressedEndPoint(), head->endPoint);
-        EXPECT_EQ(h.manager.editor().pressedDirection(), head->direction);
-        EXPECT_FLOAT_EQ(h.manager.editor().pressedStartRadius(), head->startRadius);
-        EXPECT_FLOAT_EQ(h.manager.editor().pressedEndRadius(), head->endRadius);
-        for (const auto& node : *h.manager.getDraggedSupports().value(&model))
-            EXPECT_EQ(node->getStateSet(), h.manager.looks().editSelectedStateSet());
+        EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_HEAD);
+        EXPECT_EQ(h.manager.parts().editor().pressedStartPoint(), head->startPoint);
+        EXPECT_EQ(h.manager.parts().editor().pressedEndPoint(), head->endPoint);
+        EXPECT_EQ(h.manager.parts().editor().pressedDirection(), head->direction);
+        EXPECT_FLOAT_EQ(h.manager.parts().editor().pressedStartRadius(), head->startRadius);
+        EXPECT_FLOAT_EQ(h.manager.parts().editor().pressedEndRadius(), head->endRadius);
+        for (const auto& node : *h.manager.parts().editor().movingGroups().value(&model))
+            EXPECT_EQ(node->getStateSet(), h.manager.parts().looks().editSelectedStateSet());
     }
     EXPECT_EQ(h.stack.count(), 0) << "the press pushes nothing";
 }
@@ -76,17 +78,18 @@ TEST_F(SupportPressTest, LowerPartsSelectTheirThreeNodesAndAFootItself)
                  {T::SUPPORT_DATA_MODEL_TOUCH_POINT, byTouch}};
     for (const auto& c : cases) {
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, c.pressed).data());
-        EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), c.group) << "pressed " << c.pressed;
-        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_MODEL_HEAD);
-        EXPECT_EQ(h.manager.editor().pressedStartPoint(), lowHead->startPoint);
+        EXPECT_EQ(kinds(h.manager.parts().editor().movingGroups().value(&model)), c.group) << "pressed " << c.pressed;
+        EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_MODEL_HEAD);
+        EXPECT_EQ(h.manager.parts().editor().pressedStartPoint(), lowHead->startPoint);
     }
 
     auto plate = h.add(&model, loneSupportRecords(5, 0));
     const auto foot = Harness::nodeOf(plate, T::SUPPORT_DATA_FOOT);
     h.manager.onBeginSelectedSupportInEditMode(foot.data());
-    EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(&model)), QVector<T::SupportDataType>{T::SUPPORT_DATA_FOOT});
-    EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_FOOT);
-    EXPECT_EQ(h.manager.editor().pressedStartPoint(), foot->treeRelation()->startPoint);
+    EXPECT_EQ(kinds(h.manager.parts().editor().movingGroups().value(&model)),
+              QVector<T::SupportDataType>{T::SUPPORT_DATA_FOOT});
+    EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_FOOT);
+    EXPECT_EQ(h.manager.parts().editor().pressedStartPoint(), foot->treeRelation()->startPoint);
 }
 
 TEST_F(SupportPressTest, BodyStrutOrBaseKeepThePreviousHold)
@@ -96,22 +99,22 @@ TEST_F(SupportPressTest, BodyStrutOrBaseKeepThePreviousHold)
     const Record strut = connect(a[3], b[3]);
     auto list = h.add(&model, a + b + QVector<Record>{strut});
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_FOOT).data());
-    const auto held = h.manager.getDraggedSupports();
-    const auto connections = h.manager.editor().oneSupportConnectionMap();
+    const auto held = h.manager.parts().editor().movingGroups();
+    const auto connections = h.manager.parts().editor().oneSupportConnectionMap();
     ASSERT_EQ(connections.size(), 1) << "the foot's body carries one strut";
     EXPECT_EQ(connections.firstKey()->treeRelation(), a[3]);
     EXPECT_EQ(kinds(connections.first()), QVector<T::SupportDataType>{T::SUPPORT_DATA_CONNECTION});
 
     for (auto pressed : {T::SUPPORT_DATA_BODY, T::SUPPORT_DATA_CONNECTION}) {
         h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, pressed).data());
-        EXPECT_EQ(h.manager.getDraggedSupports(), held) << "pressed " << pressed;
-        EXPECT_EQ(h.manager.editor().oneSupportConnectionMap(), connections);
-        EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_FOOT);
+        EXPECT_EQ(h.manager.parts().editor().movingGroups(), held) << "pressed " << pressed;
+        EXPECT_EQ(h.manager.parts().editor().oneSupportConnectionMap(), connections);
+        EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_FOOT);
     }
     // The head of the other support names the same strut, through its own body.
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_HEAD, 1).data());
-    ASSERT_EQ(h.manager.editor().oneSupportConnectionMap().size(), 1);
-    EXPECT_EQ(h.manager.editor().oneSupportConnectionMap().firstKey()->treeRelation(), b[3]);
+    ASSERT_EQ(h.manager.parts().editor().oneSupportConnectionMap().size(), 1);
+    EXPECT_EQ(h.manager.parts().editor().oneSupportConnectionMap().firstKey()->treeRelation(), b[3]);
 }
 
 TEST_F(SupportPressTest, ASupportOfNoModelCanOnlyBeHeldByItsFoot)
@@ -119,16 +122,17 @@ TEST_F(SupportPressTest, ASupportOfNoModelCanOnlyBeHeldByItsFoot)
     auto records = loneSupportRecords(0, 0);
     auto group = h.container;
     auto list = h.manager.generateSupportInstance(group, records);
-    *h.manager.getDetachedSupports() += *list;
+    *h.manager.parts().store().detached() += *list;
 
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_TOUCH_POINT).data());
-    EXPECT_TRUE(h.manager.getDraggedSupports().isEmpty());
+    EXPECT_TRUE(h.manager.parts().editor().movingGroups().isEmpty());
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_FOOT).data());
-    ASSERT_TRUE(h.manager.getDraggedSupports().contains(nullptr));
-    EXPECT_EQ(kinds(h.manager.getDraggedSupports().value(nullptr)), QVector<T::SupportDataType>{T::SUPPORT_DATA_FOOT});
+    ASSERT_TRUE(h.manager.parts().editor().movingGroups().contains(nullptr));
+    EXPECT_EQ(kinds(h.manager.parts().editor().movingGroups().value(nullptr)),
+              QVector<T::SupportDataType>{T::SUPPORT_DATA_FOOT});
     // A new press empties the previous hold even when it then finds nothing to hold.
     h.manager.onBeginSelectedSupportInEditMode(Harness::nodeOf(list, T::SUPPORT_DATA_HEAD).data());
-    EXPECT_TRUE(h.manager.getDraggedSupports().isEmpty());
+    EXPECT_TRUE(h.manager.parts().editor().movingGroups().isEmpty());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Ending a drag: one undo step for a drag that ended on a model or the plate, a whole-support
 // deletion for a lower end released in empty space, and the struts of the dragged support.
 #include "KivoSupportDragEditor.h"
+#include "KivoSupportStore.h"
 #include "SupportEditFixtures.h"
 
 using namespace SupportManagerTest;
@@ -36,7 +37,7 @@ State state(const Harness& h, KivoModelInstance* model, const QVector<Record>& r
         s.links << r->nextSupport().data() << r->presSupports.value(0).data();
         s.struts << r->connections.size() << r->connectedSupports.size();
     }
-    if (auto g = h.manager.getSupportGroups().value(model))
+    if (auto g = h.manager.parts().store().groups().value(model))
         s.children = g->getNumChildren();
     if (auto l = h.manager.getAllSupports().value(model))
         s.listed = l->size();
@@ -76,8 +77,8 @@ TEST_F(SupportReleaseTest, ADragOnTheModelIsOneUndoStepAndStrutsAreCutOnce)
     EXPECT_TRUE(strut->connectedSupports.isEmpty()) << "cut by the push";
     EXPECT_TRUE(a[3]->connections.isEmpty());
     EXPECT_TRUE(b[3]->connections.isEmpty());
-    EXPECT_TRUE(h.manager.getDraggedSupports().isEmpty());
-    EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_NONE);
+    EXPECT_TRUE(h.manager.parts().editor().movingGroups().isEmpty());
+    EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_NONE);
     const State dragged = state(h, &model, all);
 
     h.stack.undo();
@@ -165,7 +166,7 @@ TEST_F(SupportReleaseTest, ALittleSupportsDragIsUndoneAndRedone)
     const auto touch = Harness::nodeOf(list, T::SUPPORT_DATA_TOUCH_POINT);
     ASSERT_TRUE(touch);
     h.manager.onBeginSelectedSupportInEditMode(touch.data());
-    EXPECT_EQ(h.manager.editor().pressedType(), T::SUPPORT_DATA_LITTLE);
+    EXPECT_EQ(h.manager.parts().editor().pressedType(), T::SUPPORT_DATA_LITTLE);
     QVector3D normal(1, 0, 0);
     ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {2, 0, 9}, normal));
     EXPECT_EQ(little->startPoint, QVector3D(2, 0, 9));

@@ -5,6 +5,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
 
 #include <QTemporaryDir>
@@ -24,8 +25,8 @@ TEST(KivoSupportProject, SupportsOfNoModelAreSavedClearedAndOpenedWithTheProject
         supports->onDragingStart_GenSup_fromTray(QVector3D(x, 10, 0), nullptr);
         supports->onDragingEnd_GenSup_OnTray(QVector3D(x, 10, 0), true);
     }
-    ASSERT_EQ(supports->getDetachedSupports()->size(), 4);
-    const QSharedPointer<KivoGroup> container = supports->getPSupportContainerNode();
+    ASSERT_EQ(supports->parts().store().detached()->size(), 4);
+    const QSharedPointer<KivoGroup> container = supports->parts().store().container();
 
     const QString project = dir.filePath("free.kivo");
     QSignalSpy writes(f.page.get(), &KivoLayout::writeSceneFile);
@@ -36,10 +37,10 @@ TEST(KivoSupportProject, SupportsOfNoModelAreSavedClearedAndOpenedWithTheProject
     const auto info = writes.at(0).at(0).value<KivoDB::KivoSceneWriteInfo>();
     ASSERT_TRUE(info.detachedSupports) << "the save takes the supports of no model along";
     EXPECT_EQ(info.detachedSupports->size(), 4);
-    EXPECT_NE(info.detachedSupports, supports->getDetachedSupports()) << "a copy: the scene may change meanwhile";
+    EXPECT_NE(info.detachedSupports, supports->parts().store().detached()) << "a copy: the scene may change meanwhile";
 
     f.page->sceneClear();
-    EXPECT_TRUE(supports->getDetachedSupports()->isEmpty()) << "nothing of the old scene is left";
+    EXPECT_TRUE(supports->parts().store().detached()->isEmpty()) << "nothing of the old scene is left";
     for (const auto& child : container->getChildren())
         EXPECT_FALSE(dynamic_cast<KivoSupportInstance*>(child.data())) << "no support hangs in the container";
     EXPECT_FALSE(f.page->undoStack()->canUndo());
@@ -47,7 +48,7 @@ TEST(KivoSupportProject, SupportsOfNoModelAreSavedClearedAndOpenedWithTheProject
     f.page->loadingFiles({project});
     ASSERT_TRUE(f.waitForJob());
     ASSERT_EQ(f.page->getModelInstanceManager()->getAllInstanceEntryList().size(), 1);
-    const KivoSupportListPtr back = supports->getDetachedSupports();
+    const KivoSupportListPtr back = supports->parts().store().detached();
     ASSERT_EQ(back->size(), 4) << "the two supports stand on the plate again";
     int bodies = 0;
     for (const auto& node : *back) {
@@ -65,8 +66,8 @@ TEST(KivoSupportProject, SupportsOfNoModelAreSavedClearedAndOpenedWithTheProject
     // Opening is undoable like any placing of supports.
     while (f.page->undoStack()->canUndo())
         f.page->undoStack()->undo();
-    EXPECT_TRUE(supports->getDetachedSupports()->isEmpty());
+    EXPECT_TRUE(supports->parts().store().detached()->isEmpty());
     while (f.page->undoStack()->canRedo())
         f.page->undoStack()->redo();
-    EXPECT_EQ(supports->getDetachedSupports()->size(), 4);
+    EXPECT_EQ(supports->parts().store().detached()->size(), 4);
 }

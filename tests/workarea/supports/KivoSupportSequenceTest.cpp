@@ -2,6 +2,8 @@
 // moves and turns, drags of touch points and feet (with their conversions), drawings and clicks.
 // After every step the scene is saved and opened again and must come back with the same supports
 // and links; at the end undo of everything gives back the start exactly and redo the end.
+#include "KivoSupportSelection.h"
+#include "KivoSupportStore.h"
 #include "SupportSceneFixtures.h"
 
 #include <QQuaternion>
@@ -103,7 +105,7 @@ QString branchFaults(const KivoSupportManager& m)
 QString selectionFaults(const KivoSupportManager& m)
 {
     QSet<const KivoSupportInstance*> selected;
-    for (const auto& list : m.getSelectedSupports()) {
+    for (const auto& list : m.parts().selection().selected()) {
         for (const auto& n : *list)
             selected.insert(n.data());
     }
@@ -151,7 +153,7 @@ public:
         s.add(a + b + c + d + QVector<Record>{strut});
         supports = {{"A", a}, {"B", b}, {"C", c}, {"D", d}, {"AB", {strut}}};
         drawFromPlate(-10);
-        supports.insert("F", {s.manager.getDetachedSupports()->at(0)->treeRelation()});
+        supports.insert("F", {s.manager.parts().store().detached()->at(0)->treeRelation()});
         s.stack.clear();
     }
 
@@ -420,13 +422,13 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
         SCOPED_TRACE("steps: " + done.join(", ").toStdString());
         step.run(this);
         EXPECT_EQ(listIndexFaults(s.modelList()).toStdString(), "") << where << ": the model's supports";
-        EXPECT_EQ(listIndexFaults(s.manager.getDetachedSupports()).toStdString(), "")
+        EXPECT_EQ(listIndexFaults(s.manager.parts().store().detached()).toStdString(), "")
             << where << ": supports of no model";
         EXPECT_EQ(chainFaults(s.manager).toStdString(), "") << where;
         EXPECT_EQ(selectionFaults(s.manager).toStdString(), "") << where;
         EXPECT_EQ(branchFaults(s.manager).toStdString(), "") << where;
         const QSet<const KivoSupportInstance*> listed = listedNodes(s.manager);
-        for (const auto& selected : s.manager.getSelectedSupports()) {
+        for (const auto& selected : s.manager.parts().selection().selected()) {
             for (const auto& n : *selected)
                 EXPECT_TRUE(listed.contains(n.data())) << where << ": a selected part out of the scene";
         }
@@ -453,7 +455,7 @@ TEST(SupportSnapshotTest, LinksResolveWithinTheirOwnListAndALinkOutOfTheListsIsA
     s.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
     s.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
     const KivoSupportListPtr model = s.modelList();
-    const KivoSupportListPtr free = s.manager.getDetachedSupports();
+    const KivoSupportListPtr free = s.manager.parts().store().detached();
     ASSERT_EQ(model->size(), 10);
     ASSERT_GE(free->size(), 2);
     const auto written = SupportSnapshot::fileRecords("model", model) + SupportSnapshot::fileRecords("free", free);

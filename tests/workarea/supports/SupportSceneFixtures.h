@@ -13,6 +13,7 @@
 #include "KivoSceneImporter.h"
 #include "KivoSceneWriteInfo.h"
 #include "KivoSupportLists.h"
+#include "KivoSupportStore.h"
 #include "SupportManagerFixtures.h"
 #include "SupportSceneChecks.h"
 #include "SupportSnapshot.h"
@@ -100,7 +101,7 @@ struct SupportScene
         const_cast<KivoSupportManager&>(manager).onGetInstanceSupportInfo(model.data(), group, list);
         object.supports = list;
         info.instances = {object};
-        const KivoSupportListPtr free = manager.getDetachedSupports();
+        const KivoSupportListPtr free = manager.parts().store().detached();
         if (free && !free->isEmpty())
             info.detachedSupports = KivoSupportListPtr::create(*free);
 
