@@ -296,10 +296,13 @@ TEST_F(StoreScreenshotTest, CartModeDialogAndPaymentPage)
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_TRUE(loaded.at(0).at(0).toBool());
     // The engine composites the page outside the widget tree: the window is taken from the
-    // screen once the page has been drawn.
+    // screen once the page has been drawn. Other test processes open windows on the same screen,
+    // and what lies under one of theirs is not the page's, so the view is raised before each look;
+    // a loaded machine's renderer may take long over its first frame.
     QPixmap shot;
     const bool drawn = QTest::qWaitFor(
         [&] {
+            view.raise();
             shot = QGuiApplication::primaryScreen()->grabWindow(view.winId());
             const QImage image = shot.toImage();
             // The heading's dark text somewhere in the page's top left.
@@ -309,7 +312,7 @@ TEST_F(StoreScreenshotTest, CartModeDialogAndPaymentPage)
                         return true;
             return false;
         },
-        10000);
+        30000);
     EXPECT_TRUE(drawn) << "the approval page was drawn";
     EXPECT_TRUE((shot.isNull() ? view.grab() : shot).save(screenshotDir() + "/payment_page.png"));
     qunsetenv("KIVO_PAYMENT_APPROVAL_URLS");
