@@ -29,7 +29,6 @@
 #include <QVector>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 class KivoRenderPool;
