@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string_view>
 
 namespace {
@@ -56,9 +55,6 @@ inline bool is(char c, unsigned char bits)
 {
     return (kClasses[static_cast<unsigned char>(c)] & bits) != 0;
 }
-
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 // Whether [p, end) starts with `literal`: 1 it does, 0 it does not, -1 too short to tell.
 int startsWith(const char* p, const char* end, std::string_view literal)
@@ -212,15 +208,7 @@ bool readDeclaration(const char* q, const char* end, bool* ascii)
 
 } // namespace
 
-KivoXmlTokenizer::KivoXmlTokenizer()
-{
-    std::random_device seed;
-    m_multiplier = ((std::uint64_t(seed()) << 32) ^ seed()) | 1u;
-    m_slotBits = 4;
-    m_slots.assign(std::size_t(1) << m_slotBits, 0);
-    // The "xml" prefix is bound without a declaration.
-    bind("xml", 3, kXmlNamespace.data(), std::uint32_t(kXmlNamespace.size()));
-}
+KivoXmlTokenizer::KivoXmlTokenizer() = default;
 
 KivoXmlTokenizer::Outcome KivoXmlTokenizer::parse(const char* data, std::size_t size, bool last, Batch& batch)
 {
@@ -765,7 +753,7 @@ KivoXmlTokenizer::Step KivoXmlTokenizer::startTag(const char*& p, const char* en
 bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, std::uint32_t colon, bool empty,
                                       Batch& batch)
 {
-    const auto bindings = std::uint32_t(m_bindings.size());
+    const std::uint32_t bindings = m_scope.depth();
     constexpr std::string_view xmlns = "xmlns";
     const char* arena = batch.arena.data();
     // The declarations first: they hold for the element's own name and all its attributes.
@@ -776,7 +764,7 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
             continue;
         const char* prefix = a.length == 5 ? nullptr : a.name + 6;
         const std::uint32_t prefixLength = a.length == 5 ? 0 : a.length - 6;
-        if (!bind(prefix, prefixLength, arena + a.value, a.valueLength))
+        if (!m_scope.bind(prefix, prefixLength, arena + a.value, a.valueLength))
             return false;
     }
     if (m_raw.size() > 1) {
@@ -786,7 +774,8 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
         if (duplicates())
             return false;
     }
-    if (colon && !lookup(name, colon))
+    std::string_view uri;
+    if (colon && !m_scope.lookup(name, colon, uri))
         return false;
 
     const auto first = std::uint32_t(batch.attributes.size());
@@ -797,11 +786,10 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
             continue;
         KivoXmlPullReader::Attribute attribute{0, 0, a.value, a.valueLength};
         if (a.colon) {
-            const Binding* binding = lookup(a.name, a.colon);
-            if (!binding)
+            if (!m_scope.lookup(a.name, a.colon, uri))
                 return false;
             // As expat names it: the namespace, the separator, the local name.
-            attribute.name = batch.store(m_nsText.data() + binding->uri, binding->uriLength);
+            attribute.name = batch.store(uri.data(), std::uint32_t(uri.size()));
             batch.arena += '\n';
             batch.arena.append(a.name + a.colon + 1, a.length - a.colon - 1);
             attribute.nameLength = std::uint32_t(batch.arena.size() - attribute.name);
@@ -835,7 +823,7 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
     }
     if (empty) {
         batch.addEvent(KivoXmlPullReader::EndElement, stored, localLength);
-        unbind(bindings);
+        m_scope.unbind(bindings);
         if (m_open.empty())
             m_phase = Phase::Epilog;
         return true;
@@ -843,112 +831,6 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
     m_open.push_back(Open{std::uint32_t(m_names.size()), length, bindings, local, m_batch, stored});
     m_names.append(name, length);
     return true;
-}
-
-bool KivoXmlTokenizer::bind(const char* prefix, std::uint32_t prefixLength, const char* uri, std::uint32_t uriLength)
-{
-    const std::string_view namespaceUri(uri, uriLength);
-    const std::string_view name(prefix ? prefix : "", prefixLength);
-    // The separator in a namespace would split the names expat reports.
-    if (namespaceUri.find('\n') != std::string_view::npos)
-        return false;
-    const bool mustBeXml = name == "xml";
-    if (prefix && (namespaceUri.empty() || name == "xmlns"))
-        return false;
-    if (mustBeXml != (namespaceUri == kXmlNamespace) || namespaceUri == kXmlnsNamespace)
-        return false;
-    // The default namespace names no reported name: element names are reported local.
-    if (!prefix)
-        return true;
-    if ((m_slotsUsed + 1) * 2 > m_slots.size())
-        growSlots();
-    const auto at = std::uint32_t(m_nsText.size());
-    m_nsText.append(prefix, prefixLength);
-    m_nsText.append(uri, uriLength);
-    const std::size_t slot = slotOf(name);
-    const std::uint32_t hidden = m_slots[slot];
-    m_bindings.push_back(Binding{at, prefixLength, at + prefixLength, uriLength, hidden});
-    m_slots[slot] = std::uint32_t(m_bindings.size());
-    if (!hidden)
-        ++m_slotsUsed;
-    return true;
-}
-
-void KivoXmlTokenizer::unbind(std::uint32_t bindings)
-{
-    if (m_bindings.size() <= bindings)
-        return;
-    // Innermost first: each binding is its prefix's innermost when it goes out of scope.
-    for (auto i = std::uint32_t(m_bindings.size()); i-- > bindings;) {
-        const Binding& b = m_bindings[i];
-        const std::size_t slot = slotOf(std::string_view(m_nsText.data() + b.prefix, b.prefixLength));
-        if (b.hidden) {
-            m_slots[slot] = b.hidden;
-        } else {
-            eraseSlot(slot);
-            --m_slotsUsed;
-        }
-    }
-    m_nsText.resize(m_bindings[bindings].prefix);
-    m_bindings.resize(bindings);
-}
-
-const KivoXmlTokenizer::Binding* KivoXmlTokenizer::lookup(const char* prefix, std::uint32_t length) const
-{
-    const std::uint32_t value = m_slots[slotOf(std::string_view(prefix, length))];
-    return value ? &m_bindings[value - 1] : nullptr;
-}
-
-std::size_t KivoXmlTokenizer::home(std::string_view prefix) const
-{
-    return std::size_t((std::hash<std::string_view>()(prefix) * m_multiplier) >> (64 - m_slotBits));
-}
-
-std::string_view KivoXmlTokenizer::prefixOf(std::uint32_t slotValue) const
-{
-    const Binding& b = m_bindings[slotValue - 1];
-    return std::string_view(m_nsText.data() + b.prefix, b.prefixLength);
-}
-
-std::size_t KivoXmlTokenizer::slotOf(std::string_view prefix) const
-{
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = home(prefix);; slot = (slot + 1) & mask) {
-        ++m_lookupSteps;
-        const std::uint32_t value = m_slots[slot];
-        if (!value || prefixOf(value) == prefix)
-            return slot;
-    }
-}
-
-void KivoXmlTokenizer::eraseSlot(std::size_t slot)
-{
-    // Moves back each entry after it that the freed slot lies between its home and itself, so
-    // that no probe stops early at the hole.
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t next = (slot + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
-        const std::size_t wanted = home(prefixOf(m_slots[next]));
-        if (((next - wanted) & mask) >= ((next - slot) & mask)) {
-            m_slots[slot] = m_slots[next];
-            slot = next;
-        }
-    }
-    m_slots[slot] = 0;
-}
-
-void KivoXmlTokenizer::growSlots()
-{
-    std::vector<std::uint32_t> old(std::size_t(1) << ++m_slotBits, 0);
-    old.swap(m_slots);
-    for (const std::uint32_t value : old) {
-        if (!value)
-            continue;
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = home(prefixOf(value));
-        while (m_slots[slot])
-            slot = (slot + 1) & mask;
-        m_slots[slot] = value;
-    }
 }
 
 bool KivoXmlTokenizer::duplicates()
@@ -992,7 +874,7 @@ KivoXmlTokenizer::Step KivoXmlTokenizer::endTag(const char*& p, const char* end,
         open.batch == m_batch ? open.stored : batch.store(m_names.data() + open.name + open.localOffset, length);
     batch.addEvent(KivoXmlPullReader::EndElement, stored, length);
     m_names.resize(open.name);
-    unbind(open.bindings);
+    m_scope.unbind(open.bindings);
     m_open.pop_back();
     if (m_open.empty())
         m_phase = Phase::Epilog;

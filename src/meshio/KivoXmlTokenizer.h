@@ -21,6 +21,7 @@
 // costs more than kChunk + kMaxToken bytes of scanning. Text and CDATA sections are handed out as
 // they come, whatever their length.
 #include "KivoXmlBatch.h"
+#include "KivoXmlNamespaceScope.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     // After Handover: what expat must be given first, the bytes of the last chunk included.
     const std::string& handover() const { return m_handover; }
     // Namespace bindings compared while resolving prefixes so far: the work the tests bound.
-    std::uint64_t lookupSteps() const { return m_lookupSteps; }
+    std::uint64_t lookupSteps() const { return m_scope.lookupSteps(); }
 
 private:
     using Batch = KivoXmlPullReader::Batch;
@@ -70,15 +71,10 @@ private:
     struct Open
     {
         std::uint32_t name, length; // the qualified name in m_names
-        std::uint32_t bindings;     // m_bindings' size before its declarations
+        std::uint32_t bindings;     // m_scope's depth before its declarations
         std::uint32_t localOffset;  // where the local name starts in the qualified name
         std::uint32_t batch;        // m_batch when the start tag was read
         std::uint32_t stored;       // the local name in that batch's arena
-    };
-    struct Binding
-    {
-        std::uint32_t prefix, prefixLength, uri, uriLength; // in m_nsText
-        std::uint32_t hidden; // 1 + the binding of the same prefix this one hides, 0 when none
     };
     struct RawAttribute
     {
@@ -100,15 +96,6 @@ private:
     Step character(const char*& p, const char* end) const;
     Step name(const char*& p, const char* end, bool qualified, std::uint32_t* colon) const;
     bool finishStartTag(const char* name, std::uint32_t length, std::uint32_t colon, bool empty, Batch& batch);
-    bool bind(const char* prefix, std::uint32_t prefixLength, const char* uri, std::uint32_t uriLength);
-    void unbind(std::uint32_t bindings);
-    const Binding* lookup(const char* prefix, std::uint32_t length) const;
-    // The slot of m_slots that holds the prefix, or the free slot where it would go.
-    std::size_t slotOf(std::string_view prefix) const;
-    std::size_t home(std::string_view prefix) const;
-    std::string_view prefixOf(std::uint32_t slotValue) const;
-    void eraseSlot(std::size_t slot);
-    void growSlots();
     // Whether two of m_keys are equal (they are sorted then).
     bool duplicates();
 
@@ -117,22 +104,12 @@ private:
     std::string m_handover; // what expat is given after Handover
     std::string m_decoded;  // a reference's character
     std::string m_names;    // the qualified names of the open elements, back to back
-    std::string m_nsText;   // prefixes and namespace URIs of the bindings in scope
     std::vector<Open> m_open;
-    std::vector<Binding> m_bindings;
-    // The innermost binding of each prefix in scope (1 + its index in m_bindings, 0: free), by
-    // linear probing: a lookup costs the same however deep the nesting or however many prefixes
-    // are in scope. The hash multiplier is drawn per tokenizer, so that which prefixes share a
-    // probe run is not fixed for a document to be built around.
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_slotsUsed = 0;
-    unsigned m_slotBits = 0;
-    std::uint64_t m_multiplier = 0;
+    KivoXmlNamespaceScope m_scope;
     std::vector<RawAttribute> m_raw;
     std::vector<std::string_view> m_keys;
     std::uint32_t m_batch = 0; // counts the batches filled
     Phase m_phase = Phase::Start;
     bool m_ascii = false; // declared US-ASCII: no byte above 0x7F
     bool m_inCdata = false;
-    mutable std::uint64_t m_lookupSteps = 0;
 };

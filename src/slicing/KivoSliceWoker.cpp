@@ -1,8 +1,8 @@
 #include "KivoSliceWoker.h"
 
 #include "IKivoJobPackageOutput.h"
-#include "KivoContourChainer.h"
 #include "KivoLayerFilter.h"
+#include "KivoPlaneTracer.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceProgress.h"
@@ -51,186 +51,6 @@ template <class Fn> void runParallel(int threads, Fn&& fn)
     if (failure)
         std::rethrow_exception(failure);
 }
-
-// The slicer's tracing of one plane. Marks are the caller's per-thread visited flags; every mark
-// set here is cleared again before the function returns.
-class PlaneTracer
-{
-public:
-    PlaneTracer(const KivoSliceMesh& mesh, std::vector<std::uint8_t>& marks, std::vector<std::uint32_t>& touched)
-        : m_vertices(mesh.vertices->constData())
-        , m_vertexCount(static_cast<std::size_t>(mesh.vertices->size()))
-        , m_edges(mesh.halfEdges->data())
-        , m_edgeCount(mesh.halfEdges->size())
-        , m_mirrored(mesh.mirrored)
-        , m_marks(marks)
-        , m_touched(touched)
-    {
-    }
-
-    bool ends(std::uint32_t e, std::uint32_t& head, std::uint32_t& tail) const
-    {
-        if (e >= m_edgeCount)
-            return false;
-        const std::uint32_t n1 = m_edges[e].next;
-        if (n1 >= m_edgeCount)
-            return false;
-        const std::uint32_t n2 = m_edges[n1].next;
-        if (n2 >= m_edgeCount)
-            return false;
-        head = m_edges[e].vertex;
-        tail = m_edges[n2].vertex;
-        return head < m_vertexCount && tail < m_vertexCount;
-    }
-
-    // Appends the plane's closed contours to `contours` and returns how many chains of the
-    // plane could not be closed or closed onto nothing (left out); `guessed` gets how many loops
-    // were closed by a wide chord that follows no flat rim (see KivoContourChainer).
-    int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours, int& guessed)
-    {
-        guessed = 0;
-        const int before = contours.size();
-        const float zf = static_cast<float>(z);
-        for (const std::uint32_t e : edges) {
-            if (m_marks[e])
-                continue;
-            std::uint32_t b = 0, a = 0;
-            if (!ends(e, b, a))
-                continue;
-            const QVector3D& va = m_vertices[a];
-            const QVector3D& vb = m_vertices[b];
-            std::uint32_t start = 0;
-            QVector3D startRim;
-            if (va.z() > vb.z()) {
-                mark(e);
-                start = e;
-                if (m_edges[e].twin >= m_edgeCount)
-                    startRim = va - vb;
-            } else if (va.z() < vb.z()) {
-                const std::uint32_t twin = m_edges[e].twin;
-                // A marked opposite is the start of a piece already traced (on an open mesh the
-                // piece before it comes later and ends there); tracing from it again would only
-                // repeat its first point.
-                if (twin >= m_edgeCount || m_marks[twin])
-                    continue;
-                mark(twin);
-                start = twin;
-            } else {
-                continue;
-            }
-            m_points.clear();
-            const float t = (zf - vb.z()) / (va.z() - vb.z());
-            m_points.push_back(QPointF(vb.x() + t * (va.x() - vb.x()), vb.y() + t * (va.y() - vb.y())));
-            const End end = follow(z, zf, start);
-            if (!end.closed) {
-                // Joined into loops once the plane is done: the piece it runs into may come later.
-                m_pieces.push_back({m_points, start, end.joinEdge, startRim, end.rim});
-                continue;
-            }
-            if (m_mirrored)
-                std::reverse(m_points.begin(), m_points.end());
-            contours.append(QPolygonF(QVector<QPointF>(m_points.begin(), m_points.end())));
-        }
-        for (const std::uint32_t e : m_touched)
-            m_marks[e] = 0;
-        m_touched.clear();
-        int open = 0;
-        if (!m_pieces.empty()) {
-            int lost = 0;
-            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed, &lost);
-            m_pieces.clear();
-            // A plane that loses all it traced of the mesh to loops that enclose nothing is open.
-            if (contours.size() == before)
-                open += lost;
-        }
-        return open;
-    }
-
-private:
-    void mark(std::uint32_t e)
-    {
-        m_marks[e] = 1;
-        m_touched.push_back(e);
-    }
-
-    // Mirrored meshes run the other way; their points are collected backwards and the list is
-    // reversed at the end, which is the same as inserting every point at the front.
-    double threshold() const { return m_mirrored ? 0.02 : 0.035; }
-
-    void addPoint(const QPointF& p)
-    {
-        const double threshold = this->threshold();
-        const QPointF& reference = m_points.back();
-        const double dx = std::fabs(p.x() - reference.x());
-        const double dy = std::fabs(p.y() - reference.y());
-        if (dx <= 1e-12 && dy <= 1e-12)
-            return;
-        if (dx > threshold || dy > threshold)
-            m_points.push_back(p);
-    }
-
-    // How a traced piece ended: back at its start, at the start of a piece traced before it
-    // (joinEdge), or open (at the rim of a hole, whose edge there is `rim`, or on damaged
-    // topology).
-    struct End
-    {
-        bool closed = false;
-        std::uint32_t joinEdge = KivoContourChainer::kNone;
-        QVector3D rim;
-    };
-
-    End follow(double z, float zf, std::uint32_t start)
-    {
-        std::uint32_t current = start;
-        // A closed triangle mesh always finds its exit edge; the bound only guards against
-        // damaged topology looping for ever.
-        std::size_t steps = 0;
-        const std::size_t maxSteps = 2 * m_edgeCount + 4;
-        while (steps++ < maxSteps) {
-            for (int s = 0; s < 2; ++s) {
-                const std::uint32_t next = m_edges[current].next;
-                if (next >= m_edgeCount)
-                    return {};
-                current = next;
-                std::uint32_t h = 0, t = 0;
-                if (!ends(current, h, t))
-                    continue;
-                const QVector3D& vh = m_vertices[h];
-                const QVector3D& vt = m_vertices[t];
-                if (!(z < vh.z() && vt.z() <= z))
-                    continue;
-                if (m_marks[current])
-                    return {};
-                const float f = (zf - vh.z()) / (vt.z() - vh.z());
-                addPoint(QPointF(vh.x() + f * (vt.x() - vh.x()), vh.y() + f * (vt.y() - vh.y())));
-                mark(current);
-                const std::uint32_t twin = m_edges[current].twin;
-                if (twin >= m_edgeCount)
-                    return {false, KivoContourChainer::kNone, vt - vh};
-                // A marked opposite that is not the start is where an earlier piece began (a
-                // crossing marks both of its half edges, and this one was not marked).
-                if (m_marks[twin])
-                    return twin == start ? End{true, KivoContourChainer::kNone, {}} : End{false, twin, {}};
-                mark(twin);
-                current = twin;
-                break;
-            }
-            if (current == start)
-                return {true, KivoContourChainer::kNone, {}};
-        }
-        return {};
-    }
-
-    const QVector3D* m_vertices;
-    std::size_t m_vertexCount;
-    const KivoSliceHalfEdge* m_edges;
-    std::size_t m_edgeCount;
-    bool m_mirrored;
-    std::vector<std::uint8_t>& m_marks;
-    std::vector<std::uint32_t>& m_touched;
-    std::vector<QPointF> m_points;
-    std::vector<KivoContourChainer::Piece> m_pieces;
-};
 
 // Small meshes (most supports) are sliced on the job's thread alone: starting threads would
 // cost more than it saves.
@@ -669,7 +489,7 @@ void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const Ki
         std::vector<std::uint8_t> marks(edgeCount, 0);
         std::vector<std::uint32_t> touched;
         std::vector<std::vector<std::uint32_t>> planeEdges;
-        PlaneTracer tracer(mesh, marks, touched);
+        KivoPlaneTracer tracer(mesh, marks, touched);
         for (;;) {
             if (m_cancel.load(std::memory_order_relaxed))
                 return;

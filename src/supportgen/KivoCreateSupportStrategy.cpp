@@ -1,25 +1,17 @@
 #include "KivoCreateSupportStrategy.h"
 
-#include "DelaunayTriangulator.h"
 #include "KivoCollectFacePoint.h"
 #include "KivoCollectHangLineVisitor.h"
 #include "KivoCreateSupports.h"
 #include "KivoGeometryUtils.h"
 #include "KivoGroup.h"
-#include "KivoMeshBuilder.h"
-#include "KivoModelData.h"
 #include "KivoModelInstance.h"
-#include "KivoRayPass.h"
-#include "KivoRendSupportFilterFaceVisitor.h"
-#include "KivoRenderInfo.h"
 #include "KivoRenderPool.h"
 #include "KivoSectionIslands.h"
-#include "KivoSupportFactory.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
 #include "KivoTransformToWorldPointVisitor.h"
-#include "KivoTriangleGrid.h"
 
 #include <QHash>
 #include <QMatrix4x4>
@@ -29,10 +21,8 @@
 #include <QVector4D>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -55,7 +45,7 @@ KivoCreateSupportStrategy::~KivoCreateSupportStrategy() = default;
 void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 {
     m_currentModel = model;
-    releaseTriangleGrid();
+    m_probe.setModel(model);
     if (!model)
         return;
     const KivoBoundingBoxf box = model->computeBoundingBox(QMatrix4x4());
@@ -63,177 +53,6 @@ void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
         m_modelBox[i] = box.min[i];
         m_modelBox[i + 3] = box.max[i];
     }
-}
-
-void KivoCreateSupportStrategy::GenerateSupportsFromTreeData(KivoSupportFactory* factory, bool baseFromParameters)
-{
-    // No test follows: the grid's memory serves the support parts built next.
-    releaseTriangleGrid();
-#ifdef __GLIBC__
-    // What the steps freed lies in the heap among blocks still in use, so the allocator keeps it
-    // resident; the parts' meshes do not fill it again. Handed back, it stops counting against
-    // the process from here on (5 MB on the scanned bunny).
-    malloc_trim(0);
-#endif
-    // Touch balls belong at the container's front. Inserting each at index 0 would move every
-    // child already there (quadratic in the support count), so the nodes are collected and the
-    // container is filled once, in the same final order.
-    m_pendingFront.clear();
-    m_pendingBack.clear();
-    m_collecting = true;
-    for (const QSharedPointer<KivoSupportTreeData>& record : qAsConst(m_records)) {
-        strategyGenerateSupport(record, factory);
-        if (canceled()) {
-            m_collecting = false;
-            throw KivoCreateSupports::SUPPORT_WORK_CANCELED;
-        }
-    }
-    m_collecting = false;
-    if (m_container->getNumChildren() == 0) {
-        for (auto it = m_pendingFront.crbegin(); it != m_pendingFront.crend(); ++it)
-            m_container->addChild(*it);
-    } else {
-        for (const QSharedPointer<KivoSupportInstance>& node : qAsConst(m_pendingFront))
-            m_container->insertChild(node);
-    }
-    for (const QSharedPointer<KivoSupportInstance>& node : qAsConst(m_pendingBack))
-        m_container->addChild(node);
-    m_pendingFront.clear();
-    m_pendingBack.clear();
-    generateSupportBase(factory, baseFromParameters);
-}
-
-void KivoCreateSupportStrategy::attach(const QSharedPointer<KivoSupportInstance>& node,
-                                       const QSharedPointer<KivoSupportTreeData>& record, bool front)
-{
-    if (m_collecting)
-        (front ? m_pendingFront : m_pendingBack).append(node);
-    else if (front)
-        m_container->insertChild(node);
-    else
-        m_container->addChild(node);
-    record->supportInstanceLink = node;
-    node->setTreeRelation(record);
-    node->setInstance(m_currentModel);
-    node->setIndex(m_instanceList->size());
-    m_instanceList->append(node);
-}
-
-void KivoCreateSupportStrategy::strategyGenerateSupport(const QSharedPointer<KivoSupportTreeData>& record,
-                                                        KivoSupportFactory* factory)
-{
-    typedef KivoSupportTreeData R;
-    R& r = *record;
-    r.merged = true;
-    switch (r.type) {
-    case R::SUPPORT_DATA_TOUCH_POINT:
-    case R::SUPPORT_DATA_MODEL_TOUCH_POINT:
-        attach(factory->createSupportTouchPointInstance(r.startPoint, r.startRadius), record, true);
-        break;
-    case R::SUPPORT_DATA_HEAD:
-    case R::SUPPORT_DATA_MODEL_HEAD:
-        attach(factory->createSupportHeadInstance(r.startPoint, r.endPoint, r.startRadius, r.endRadius), record, false);
-        break;
-    case R::SUPPORT_DATA_JOINT:
-    case R::SUPPORT_DATA_MODEL_JOINT:
-        attach(factory->createSupportJointInstance(r.startPoint, r.startRadius), record, false);
-        break;
-    case R::SUPPORT_DATA_BODY:
-        attach(factory->createSupportBodyInstance(r.shape, r.startPoint, r.endPoint, r.startRadius), record, false);
-        break;
-    case R::SUPPORT_DATA_FOOT:
-        attach(factory->createSupportFootInstance(r.shape, r.startPoint, r.endPoint, r.startRadius), record, false);
-        break;
-    case R::SUPPORT_DATA_CONNECTION:
-        attach(factory->createSupportConnectionInstance(r.shape, r.startPoint, r.endPoint, r.startRadius, r.endRadius),
-               record, false);
-        break;
-    case R::SUPPORT_DATA_LITTLE: {
-        // A thin support of its own between its two points: ball, body, ball at a quarter of the
-        // start radius, with two ball records of the end radius chained around the little record.
-        const float thin = r.startRadius * 0.25f;
-        const QSharedPointer<KivoSupportInstance> upperBall =
-            factory->createSupportTouchPointInstance(r.startPoint, thin);
-        const QSharedPointer<KivoSupportInstance> body =
-            factory->createSupportBodyInstance(r.shape, r.startPoint, r.endPoint, thin);
-        const QSharedPointer<KivoSupportInstance> lowerBall =
-            factory->createSupportTouchPointInstance(r.endPoint, thin);
-        const QSharedPointer<R> upper = QSharedPointer<R>::create();
-        upper->type = R::SUPPORT_DATA_TOUCH_POINT;
-        upper->startPoint = upper->endPoint = r.startPoint;
-        upper->startRadius = upper->endRadius = r.endRadius;
-        const QSharedPointer<R> lower = QSharedPointer<R>::create();
-        lower->type = R::SUPPORT_DATA_MODEL_TOUCH_POINT;
-        lower->startPoint = lower->endPoint = r.endPoint;
-        lower->startRadius = lower->endRadius = r.endRadius;
-        upper->nextSupportLink = record;
-        r.presSupports.append(upper);
-        r.nextSupportLink = lower;
-        lower->presSupports.append(record);
-        attach(upperBall, upper, false);
-        attach(body, record, false);
-        attach(lowerBall, lower, false);
-        break;
-    }
-    default:
-        // Fresh records, bases and unknown types make no node.
-        break;
-    }
-}
-
-void KivoCreateSupportStrategy::generateSupportBase(KivoSupportFactory* factory, bool baseFromParameters)
-{
-    typedef KivoSupportTreeData R;
-    KivoSupportParam::BaseStyle style;
-    float radius;
-    float thickness;
-    if (baseFromParameters) {
-        const KivoSupportSettings& param = m_settings;
-        style = param.baseStyle;
-        radius = param.bodyRadius;
-        thickness = float(double(param.footHeight) + 0.001);
-    } else {
-        QSharedPointer<R> stored;
-        for (const QSharedPointer<R>& record : qAsConst(m_records)) {
-            if (record->type == R::SUPPORT_DATA_BASE) {
-                stored = record;
-                break;
-            }
-        }
-        if (!stored)
-            return;
-        style = stored->baseStyle;
-        radius = stored->startRadius;
-        thickness = stored->length;
-    }
-
-    if (style == KivoSupportParam::BASE_STYLE_POINT) {
-        for (const QSharedPointer<R>& record : qAsConst(m_records))
-            if (record->type == R::SUPPORT_DATA_FOOT)
-                record->baseStyle = KivoSupportParam::BASE_STYLE_POINT;
-        return;
-    }
-    QVector<QVector3D> points;
-    for (const QSharedPointer<R>& record : qAsConst(m_records)) {
-        if (record->type != R::SUPPORT_DATA_FOOT)
-            continue;
-        record->baseStyle = style;
-        record->shape = KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
-        points.append(record->endPoint);
-    }
-    if (points.isEmpty())
-        return;
-    const QVector3D position = m_currentModel ? m_currentModel->getPosition() : QVector3D();
-    const QSharedPointer<KivoSupportInstance> node =
-        factory->createSupportBaseInstance(points, position, style, thickness, radius);
-    const QSharedPointer<R> base = QSharedPointer<R>::create();
-    base->type = R::SUPPORT_DATA_BASE;
-    base->baseStyle = style;
-    base->basePoints = points;
-    base->startRadius = radius;
-    base->length = thickness;
-    // The base record is held by its node only; the manager and the writer reach it there.
-    attach(node, base, false);
 }
 
 namespace {
@@ -433,7 +252,7 @@ void KivoCreateSupportStrategy::holdSectionIslands()
         return;
     // A ball reaches an island when it comes within a layer of it.
     const float reach = m_settings.touchPointRadius + KivoSectionIslands::kLayerHeight;
-    const auto islands = sections()->islands(
+    const auto islands = m_probe.sections()->islands(
         0.05f, [this] { cancelCheck(canceled()); }, {}, KivoRenderPool::usableCores());
     for (const KivoSectionIslands::Island& island : islands) {
         if (island.onSurface.empty())
@@ -471,57 +290,19 @@ void KivoCreateSupportStrategy::holdSectionIslands()
 void KivoCreateSupportStrategy::isConflict(QVector3D a, QVector3D b, float width, bool& conflict,
                                            KivoConflictVisitor::OBSERVATION_MODE mode)
 {
-    if (!m_currentModel)
-        return;
-    const QVector3D direction = (b - a).normalized();
-    const float length = b.distanceToPoint(a);
-    const float nearDistance = 0.001f;
-    if (!mayShowModel(a, direction, length + nearDistance, width)) {
-        conflict = false;
-        return;
-    }
-    KivoConflictVisitor visitor;
-    visitor.setTriangleGrid(triangleGrid().get());
-    visitor.setGlCullFace(false);
-    visitor.setViewPort(width);
-    visitor.setProjectMode(mode);
-    visitor.setEyesAndDirectionAndLength(a, direction, length, nearDistance);
-    m_currentModel->accept(visitor);
-    conflict = visitor.conflict;
+    m_probe.isConflict(a, b, width, conflict, mode);
 }
 
 void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direction, float width, float length,
                                                 bool& invalid, bool& hit, QVector3D& point, QVector3D& normal,
                                                 KivoIntersectFaceVisitor::OBSERVATION_MODE mode)
 {
-    if (!m_currentModel)
-        return;
-    const float nearDistance = 0.1f;
-    if (!mayShowModel(start, direction.normalized(), length + nearDistance, width)) {
-        hit = false;
-        invalid = false;
-        normal = QVector3D();
-        return;
-    }
-    KivoIntersectFaceVisitor visitor;
-    visitor.setTriangleGrid(triangleGrid().get());
-    visitor.setViewPort(width);
-    visitor.setProjectMode(mode);
-    visitor.setEyesAndDirectionAndLength(start, direction, length, nearDistance);
-    m_currentModel->accept(visitor);
-    hit = visitor.Intersection();
-    invalid = visitor.getBInvalidPoint();
-    normal = visitor.hitFaceNormal();
-    if (invalid)
-        point = start;
-    else if (hit)
-        point = visitor.getIntersectPoint();
-    // A face seen above the start stands beside the start within the ray's width: whatever is
-    // as wide as the ray runs into it right away.
-    if (!invalid && hit && point.z() > start.z()) {
-        invalid = true;
-        point = start;
-    }
+    m_probe.getIntersection(start, direction, width, length, invalid, hit, point, normal, mode);
+}
+
+bool KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVector3D& normal)
+{
+    return m_probe.ontoSurface(from, 2.0f * m_settings.touchPointRadius, point, normal);
 }
 
 bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& direction)
@@ -551,72 +332,6 @@ bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& d
 bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
 {
     return !castWayDown(top, radius).invalid;
-}
-
-qint64 KivoCreateSupportStrategy::triangleGridBytes()
-{
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    return m_grid ? m_grid->geometryBytes() : 0;
-}
-
-qint64 KivoCreateSupportStrategy::sectionIslandsBytes()
-{
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    return m_sections ? m_sections->heldBytes() : 0;
-}
-
-void KivoCreateSupportStrategy::releaseTriangleGrid()
-{
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    m_grid.reset();
-    m_sections.reset();
-}
-
-void KivoCreateSupportStrategy::releaseSections()
-{
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    m_sections.reset();
-}
-
-std::shared_ptr<const KivoSectionIslands> KivoCreateSupportStrategy::sections()
-{
-    const std::shared_ptr<const KivoTriangleGrid> grid = triangleGrid();
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    if (!m_sections)
-        m_sections = std::make_shared<const KivoSectionIslands>(grid);
-    return m_sections;
-}
-
-std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid()
-{
-    std::lock_guard<std::mutex> lock(m_gridMutex);
-    if (!m_grid)
-        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel, KivoRenderPool::usableCores());
-    return m_grid;
-}
-
-bool KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVector3D& normal)
-{
-    QVector3D below;
-    QVector3D belowNormal;
-    if (!triangleGrid()->firstBelow(QVector3D(point.x(), point.y(), from), from, below, belowNormal))
-        return false;
-    // A mirrored model's world corners turn the other way round.
-    if (KivoRendSupportFilterFaceVisitor::isMirrored(*m_currentModel))
-        belowNormal = -belowNormal;
-    // A face that looks down (the underside of a part above the ray's face) leaves the ray's own
-    // answer, and so does a face far below it (the ray's face ended well before the point).
-    const float reach = 2.0f * m_settings.touchPointRadius;
-    if (belowNormal.z() <= 0.0f || below.z() < point.z() - reach)
-        return false;
-    point = below;
-    normal = belowNormal;
-    return true;
-}
-
-bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width)
-{
-    return triangleGrid()->meetsViewBox(eye, direction, depth, width);
 }
 
 void KivoCreateSupportStrategy::generateSupportTreeDatas()
@@ -670,7 +385,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             return false;
         // A face of an open sheet the slicer leaves unfilled under it holds no pin: its lower
         // ball would start a layer in the air.
-        const auto filledUnder = [&](float depth) { return sections()->fills(point - QVector3D(0, 0, depth)); };
+        const auto filledUnder = [&](float depth) { return m_probe.sections()->fills(point - QVector3D(0, 0, depth)); };
         if (!filledUnder(0.25f * b) && !filledUnder(0.5f * b) && !filledUnder(b))
             return false;
         // The ray ran from beside the point (a touch radius out along its normal); the pin runs
@@ -688,7 +403,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         plan.seat = point;
         return true;
     };
-    forEachTest(count, [&](int i) {
+    m_probe.forEachTest(count, [&](int i) {
         Plan& plan = plans[size_t(i)];
         const QVector3D p = m_touchPoints[i]->getTouchPoint();
         plan.normal = m_touchPoints[i]->getNormal().normalized();
@@ -715,7 +430,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             plan.conflict = false;
     });
     // The little supports' seats were the sections' last use.
-    releaseSections();
+    m_probe.releaseSections();
 
     for (int i = 0; i < count; ++i) {
         const Plan& plan = plans[size_t(i)];
@@ -873,8 +588,8 @@ void KivoCreateSupportStrategy::makeTree()
         pairs.push_back(pair);
     }
 
-    forEachTest(int(pairs.size()),
-                [&](int k) { pairs[size_t(k)].clear = canCollision(pairs[size_t(k)].a, pairs[size_t(k)].b); });
+    m_probe.forEachTest(int(pairs.size()),
+                        [&](int k) { pairs[size_t(k)].clear = canCollision(pairs[size_t(k)].a, pairs[size_t(k)].b); });
 
     for (const Pair& pair : pairs) {
         if (pair.clear) {
@@ -1073,7 +788,7 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
         }
     }
     std::vector<WayDown> rays(lowest.size());
-    forEachTest(int(lowest.size()), [&](int k) {
+    m_probe.forEachTest(int(lowest.size()), [&](int k) {
         const Record& x = *lowest[size_t(k)];
         rays[size_t(k)] = castWayDown(x.startPoint, x.startRadius);
     });
@@ -1197,240 +912,4 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
         cancelCheck(canceled());
     }
     removeListed(m_records, m_invalidRecords);
-}
-
-void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
-{
-    std::vector<PlanPoint> points;
-    for (const RecordPtr& x : qAsConst(m_records)) {
-        if (x->type == Record::SUPPORT_DATA_BODY) {
-            const RecordPtr next = x->nextSupport();
-            if (x->length < 6.0f)
-                continue;
-            if (next && next->type == Record::SUPPORT_DATA_FOOT)
-                points.emplace_back(x->startPoint.x(), x->startPoint.y(), x.data());
-        }
-        cancelCheck(canceled());
-    }
-    if (!points.empty()) {
-        const KivoSupportSettings& param = m_settings;
-        DelaunayTriangulator<PlanPoint> triangulator;
-        triangulator.delaunayTriangulate(points);
-        filterConnectionEdges(triangulator, 2.0f * param.bodyRadius, 3.0f * param.pointSpace);
-        // The zigzags of different pairs do not depend on each other: they are climbed side by
-        // side and their struts recorded in edge order.
-        const std::vector<DelaunayEdge<PlanPoint>> edges = triangulator.edges;
-        std::vector<std::vector<Strut>> struts(edges.size());
-        forEachTest(int(edges.size()), [&](int k) {
-            const DelaunayEdge<PlanPoint>& edge = edges[size_t(k)];
-            if (!edge.first.record || !edge.second.record)
-                return;
-            QVector3D start;
-            QVector3D end;
-            const float d = firstStrut(edge.first.record, edge.second.record, start, end);
-            planStruts(start, end, edge.first.record, edge.second.record, d, struts[size_t(k)]);
-        });
-        for (const std::vector<Strut>& pair : struts)
-            addStruts(pair);
-    }
-    cancelCheck(canceled());
-}
-
-void KivoCreateSupportStrategy::filterConnectionEdges(DelaunayTriangulator<PlanPoint>& triangulator, float minLength,
-                                                      float maxLength)
-{
-    typedef DelaunayEdge<PlanPoint> Edge;
-    std::vector<Edge> collected;
-    auto planLength = [](const Edge& e) { return std::hypot(e.first.x - e.second.x, e.first.y - e.second.y); };
-    auto same = [](const PlanPoint& a, const PlanPoint& b) { return a.x == b.x && a.y == b.y; };
-    for (const DelaunayTriangle<PlanPoint>& t : triangulator.triangles) {
-        const Edge* edges[3] = {&t.e1, &t.e2, &t.e3};
-        bool flagged[3] = {false, false, false};
-        for (int k = 0; k < 3; ++k) {
-            const float length = planLength(*edges[k]);
-            if (length > maxLength || length < minLength) {
-                collected.push_back(*edges[k]);
-                flagged[k] = true;
-            }
-        }
-        static const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-        for (const auto& pair : pairs) {
-            const Edge& e = *edges[pair[0]];
-            const Edge& g = *edges[pair[1]];
-            QVector3D u;
-            QVector3D v;
-            auto vectors = [&](const PlanPoint& corner, const PlanPoint& endE, const PlanPoint& endG) {
-                u = QVector3D(endE.x - corner.x, endE.y - corner.y, 0.0f).normalized();
-                v = QVector3D(endG.x - corner.x, endG.y - corner.y, 0.0f).normalized();
-            };
-            if (same(e.first, g.first))
-                vectors(e.first, e.second, g.second);
-            else if (same(e.first, g.second))
-                vectors(e.first, e.second, g.first);
-            else if (same(e.second, g.first))
-                vectors(e.second, e.first, g.second);
-            else if (same(e.second, g.second))
-                vectors(e.second, e.first, g.first);
-            const float dot = QVector3D::dotProduct(u, v);
-            if (double(dot) > 0.939 && !flagged[pair[0]] && !flagged[pair[1]]) {
-                const float le = planLength(e);
-                const float lg = planLength(g);
-                if (le > lg)
-                    collected.push_back(e);
-                else
-                    collected.push_back(g);
-            }
-        }
-    }
-    std::vector<Edge>& list = triangulator.edges;
-    for (const Edge& c : collected) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const Edge& e) {
-                                      return (same(e.first, c.first) && same(e.second, c.second))
-                                          || (same(e.first, c.second) && same(e.second, c.first));
-                                  }),
-                   list.end());
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (delaunayEdgeAlmostEqual(list[j], list[i])) {
-                list[i].bad = true;
-                break;
-            }
-        }
-    }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Edge& e) { return e.bad; }), list.end());
-}
-
-float KivoCreateSupportStrategy::firstStrut(const KivoSupportTreeData* a, const KivoSupportTreeData* b,
-                                            QVector3D& start, QVector3D& end)
-{
-    const float d = QVector3D(a->startPoint.x(), a->startPoint.y(), 0.0f)
-                        .distanceToPoint(QVector3D(b->startPoint.x(), b->startPoint.y(), 0.0f));
-    start = a->endPoint - 0.5f * a->direction;
-    end = b->endPoint - 0.5f * b->direction - d * b->direction;
-    return d;
-}
-
-void KivoCreateSupportStrategy::generateSupportConnectionTreeData(KivoSupportTreeData* a, KivoSupportTreeData* b)
-{
-    QVector3D start;
-    QVector3D end;
-    const float d = firstStrut(a, b, start, end);
-    generateSupportConnectionTreeData(start, end, a, b, d);
-}
-
-void KivoCreateSupportStrategy::generateSupportConnectionTreeData(QVector3D& start, QVector3D& end,
-                                                                  KivoSupportTreeData* a, KivoSupportTreeData* b,
-                                                                  float d)
-{
-    std::vector<Strut> struts;
-    planStruts(start, end, a, b, d, struts);
-    addStruts(struts);
-}
-
-void KivoCreateSupportStrategy::planStruts(QVector3D& start, QVector3D& end, KivoSupportTreeData* a,
-                                           KivoSupportTreeData* b, float d, std::vector<Strut>& struts)
-{
-    // Each strut climbs at least 2 b, so a pair of real bodies ends after a few dozen struts; the
-    // zigzag is a loop rather than a recursion so that no body height can exhaust the stack.
-    while (start.z() <= a->startPoint.z() && end.z() <= b->startPoint.z() && d > 0.0f) {
-        bool conflict = false;
-        isConflict(start, end, float(2.4 * double(a->startRadius)), conflict, KivoConflictVisitor::ORTHO_MODE);
-        const QVector3D oldStart = start;
-        if (conflict) {
-            start = end - 0.5f * b->direction;
-            end = oldStart - 2.0f * (d * a->direction + 0.5f * a->direction);
-        } else {
-            struts.push_back({start, end, a, b});
-            start = end - (2.0f * d - d) * b->direction;
-            end = oldStart - (2.0f * d + d) * a->direction;
-        }
-        std::swap(a, b);
-    }
-}
-
-void KivoCreateSupportStrategy::addStruts(const std::vector<Strut>& struts)
-{
-    const KivoSupportSettings& param = m_settings;
-    for (const Strut& strut : struts) {
-        auto c = RecordPtr::create();
-        c->type = Record::SUPPORT_DATA_CONNECTION;
-        c->startPoint = strut.start;
-        c->endPoint = strut.end;
-        c->direction = (strut.end - strut.start).normalized();
-        c->shape = param.shape;
-        c->startRadius = param.bodyRadius;
-        c->endRadius = c->startRadius;
-        c->length = strut.start.distanceToPoint(strut.end);
-        c->connectedSupports << strut.a << strut.b;
-        strut.a->connections.append(c);
-        strut.b->connections.append(c);
-        m_records.append(c);
-    }
-}
-
-void KivoCreateSupportStrategy::prepareOffscreenTests()
-{
-    KivoRendSupportFilterFaceVisitor program;
-    KivoRayPass::framebuffer();
-    // One segment test and one ray test on a single triangle in the way: the driver compiles the
-    // code for every state the tests draw in (both sides, each side culled, the read-back) here,
-    // not at a first test beside other contexts.
-    auto triangle = QSharedPointer<KivoModelData>::create();
-    triangle->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(
-        QVector<QVector3D>{QVector3D(-1, -1, 0), QVector3D(1, -1, 0), QVector3D(0, 1, 0)}));
-    triangle->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2}));
-    KivoMeshBuilder::build(*triangle);
-    KivoModelInstance instance;
-    instance.addChild(triangle);
-    KivoConflictVisitor segment;
-    segment.setGlCullFace(false);
-    segment.setViewPort(1.0f);
-    segment.setProjectMode(KivoConflictVisitor::ORTHO_MODE);
-    segment.setEyesAndDirectionAndLength(QVector3D(0, 0, 1), QVector3D(0, 0, -1), 2.0f, 0.001f);
-    instance.accept(segment);
-    KivoIntersectFaceVisitor ray;
-    ray.setViewPort(1.0f);
-    ray.setProjectMode(KivoIntersectFaceVisitor::ORTHO_MODE);
-    ray.setEyesAndDirectionAndLength(QVector3D(0, 0, 1), QVector3D(0, 0, -1), 2.0f, 0.1f);
-    instance.accept(ray);
-}
-
-void KivoCreateSupportStrategy::forEachTest(int count, const std::function<void(int)>& test)
-{
-    // Tests the grid answers draw nothing: they run side by side on every usable core, with no
-    // context (the driver's own threads, which spread each draw, stay idle then).
-    if (count > 1 && m_currentModel && triangleGrid()->answersOrthographicTests()) {
-        const int threads = std::min(count, KivoRenderPool::usableCores());
-        if (threads > 1) {
-            std::atomic<int> next{0};
-            const auto work = [&] {
-                for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-                    test(i);
-            };
-            std::vector<std::thread> helpers;
-            for (int k = 1; k < threads; ++k)
-                helpers.emplace_back(work);
-            work();
-            for (std::thread& helper : helpers)
-                helper.join();
-            return;
-        }
-    }
-    if (m_pool && m_pool->threads() > 1 && count > 1) {
-        // The model's buffers are made at its first draw; that must not happen on several threads
-        // at once, so it happens here first (a draw without a program only makes the buffers).
-        if (!m_buffersMade && m_currentModel) {
-            if (KivoModelData* mesh = m_currentModel->getModelData()) {
-                KivoRenderInfo info;
-                mesh->draw(info);
-            }
-            m_buffersMade = true;
-        }
-        m_pool->run(count, test);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        test(i);
 }

@@ -6,8 +6,8 @@
 // filterAllPoint, generateSupportTreeDatas, makeTree (Tree structure only),
 // generateSupportFootTreeData, generateSupportConnectionTreeData (connections on only),
 // GenerateSupportsFromTreeData(factory, true); each step reads what the steps before it wrote.
-// The collision and ray tests on a model the triangle grid cannot answer for are drawn off screen
-// and need an OpenGL context current. A project
+// The collision and ray tests are KivoModelProbe's; those the triangle grid cannot answer for are
+// drawn off screen and need an OpenGL context current. A project
 // rebuild uses only setCurrentModel, setTreeDataList, setTaskCanceled and
 // GenerateSupportsFromTreeData(factory, false). Steps that test the cancel flag throw
 // KivoCreateSupports::SUPPORT_WORK_CANCELED. Points and lengths are millimetres in scene
@@ -17,6 +17,7 @@
 #include "KivoDelaunayTrianglePoint.h"
 #include "KivoHangPoint.h"
 #include "KivoIntersectFaceVisitor.h"
+#include "KivoModelProbe.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportSettings.h"
 #include "KivoSupportStrategy.h"
@@ -28,14 +29,9 @@
 #include <QVector>
 
 #include <atomic>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class KivoRenderPool;
-class KivoSectionIslands;
-class KivoTriangleGrid;
 class KivoSupportTreeData;
 template <typename P> class DelaunayTriangulator;
 
@@ -64,11 +60,9 @@ public:
     // Independent off-screen tests of a step run side by side: on every usable core when the
     // triangle grid answers them (no drawing), else on the pool; without one (or with null) they
     // run one after another on the calling thread. Either way the results are the same. Not owned.
-    void setRenderPool(KivoRenderPool* pool) { m_pool = pool; }
-    // Builds what the off-screen tests draw with (program, framebuffer) in the current context
-    // and runs one test of each kind, so that the driver has compiled all they draw, ahead of the
-    // first test: the preparation a render pool runs on each of its contexts.
-    static void prepareOffscreenTests();
+    void setRenderPool(KivoRenderPool* pool) { m_probe.setRenderPool(pool); }
+    // The preparation a render pool runs on each of its contexts (KivoModelProbe).
+    static void prepareOffscreenTests() { KivoModelProbe::prepareOffscreenTests(); }
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }
 
@@ -133,10 +127,10 @@ public:
     const QVector<QSharedPointer<TouchPoint>>& touchPoints() const { return m_touchPoints; }
     void setTouchPoints(const QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
     // Bytes of model geometry the off-screen tests' triangle grid holds now; 0 when none is held.
-    qint64 triangleGridBytes();
+    qint64 triangleGridBytes() { return m_probe.triangleGridBytes(); }
     // Bytes the model's sections (see holdSectionIslands) hold besides that grid; 0 when none
     // are held. They are made by filterAllPoint and let go once the chains are made.
-    qint64 sectionIslandsBytes();
+    qint64 sectionIslandsBytes() { return m_probe.sectionIslandsBytes(); }
 
     // Further references to the results.
     spKivoGroup supportContainer() const { return m_container; }
@@ -166,7 +160,6 @@ private:
     void planStruts(QVector3D& start, QVector3D& end, KivoSupportTreeData* a, KivoSupportTreeData* b, float d,
                     std::vector<Strut>& struts);
     void addStruts(const std::vector<Strut>& struts);
-    void forEachTest(int count, const std::function<void(int)>& test);
     // Where a slicer closes an open section across a narrow mouth, or joins overlapping pieces, a
     // layer can start a region in the air that no face looks down on and no hang point lies
     // under: the samplers miss it and it prints adrift. Each such island (see
@@ -196,21 +189,7 @@ private:
     // down stands. Sets `onModel` and `seat` as footing() does for the knee.
     bool findKnee(const QVector3D& top, float radius, const QVector3D& outward, QVector3D& knee, bool& onModel,
                   QVector3D& seat);
-    // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
-    // grid is made on the first call for the current model.
-    bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
-    // The model's triangles in world coordinates, binned; made at first use, by any thread.
-    std::shared_ptr<const KivoTriangleGrid> triangleGrid();
-    // Lets go of the grid and the sections made from it.
-    void releaseTriangleGrid();
-    // The model's sections as a slicer fills them; made at first use, by any thread.
-    std::shared_ptr<const KivoSectionIslands> sections();
-    void releaseSections();
-    // A ray test's hit lies where the ray it was taken along meets the plane of the face the
-    // test's width saw: off that face where the ray passed beside it, in the air or inside the
-    // model. Moves `point` onto the surface straight below it (the first face that looks up,
-    // going down from height `from`, if no deeper than two touch radii below the point) and gives
-    // `normal` that face's; leaves both when there is none (false).
+    // The probe's ontoSurface, no deeper than two touch radii below the point.
     bool ontoSurface(float from, QVector3D& point, QVector3D& normal);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
@@ -237,13 +216,10 @@ private:
 
     std::atomic<bool> m_taskCanceled{false};
     const std::atomic<bool>* m_followedCancel = nullptr;
-    KivoRenderPool* m_pool = nullptr;
-    bool m_buffersMade = false;
     // While the records are built: nodes waiting for the container, in build order.
     bool m_collecting = false;
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingFront;
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingBack;
-    std::mutex m_gridMutex;
-    std::shared_ptr<const KivoTriangleGrid> m_grid;
-    std::shared_ptr<const KivoSectionIslands> m_sections;
+    // The model's geometry, for the tests the steps ask of it.
+    KivoModelProbe m_probe;
 };

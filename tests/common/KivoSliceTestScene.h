@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPair>
+#include <QPolygonF>
 #include <QSignalSpy>
 
 #include <cfloat>
@@ -33,6 +34,18 @@ inline QStringList historyFiles(const QString& pattern = QStringLiteral("*"))
         files << it.next();
     files.sort();
     return files;
+}
+
+// The polygon's area, positive where it runs counter-clockwise.
+inline double signedArea(const QPolygonF& p)
+{
+    double twice = 0;
+    for (int i = 0; i < p.size(); ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % p.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return twice / 2;
 }
 
 // Half edge 3k+d runs from corner d-1 to corner d of triangle k, as the loader builds them.

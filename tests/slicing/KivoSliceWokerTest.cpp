@@ -51,13 +51,7 @@ SliceSegment workerSegment(double thickness, double upRatio = 1.0)
 
 double area(const QPolygonF& p)
 {
-    double sum = 0;
-    for (int i = 0; i < p.size(); ++i) {
-        const QPointF& a = p[i];
-        const QPointF& b = p[(i + 1) % p.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum / 2;
+    return KivoSliceTest::signedArea(p);
 }
 
 QStringList jobFiles()
