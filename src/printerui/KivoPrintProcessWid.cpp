@@ -3,21 +3,22 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoFirmwareUpgrade.h"
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoMessageBox.h"
+#include "KivoMaintenanceDialogs.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
+#include "KivoPrinterAliasEdit.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
+#include "KivoPrinterSettingPopup.h"
 #include "KivoPrinterType.h"
 #include "KivoPrompts.h"
-#include "KivoShellAccess.h"
 #include "KivoTaskValueLabel.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
-#include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
@@ -25,19 +26,9 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegExp>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
-
-namespace {
-
-// 1 to 15 characters, none of ~ ! # $ % ^ + * & \ / ? | : . { } ( ) ' ; = " @.
-const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,15}$");
-
-} // namespace
 
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     : KivoPrintProcessWid(new KivoPrinterSession(), parent)
@@ -73,38 +64,42 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
     connect(m_session, &S::networkBound, this, &P::onNetworkBound);
     connect(m_session, &S::networkUnbound, this, &P::onNetworkUnbound);
     connect(m_session, &S::gaveUp, this, &P::onGaveUp);
-    connect(m_session, &S::installEnded, this, [this](S::Install result) { onInstallEnded(static_cast<int>(result)); });
+    connect(m_session, &S::installEnded, this,
+            [this](S::Install result) { m_firmware->installEnded(static_cast<int>(result)); });
     connect(m_session, &S::firmwareInstalling, this, [this] { setEnabled(false); });
-    connect(m_session, &S::firmwareUpdateFailed, this, &P::onFirmwareFailed);
+    connect(m_session, &S::firmwareUpdateFailed, this,
+            [this](const QString& title, const QString& text) { m_firmware->failed(title, text); });
     connect(m_session, &S::firmwareArchiveBad, this, [this] {
-        onFirmwareFailed(tr("Firmware Upgrade Error"), tr("Firmware file read error. Please try again later."));
+        m_firmware->failed(tr("Firmware Upgrade Error"), tr("Firmware file read error. Please try again later."));
     });
     connect(m_session, &S::firmwareStartRefused, this, [this] {
-        onFirmwareFailed(tr("Firmware Upgrade Error"),
-                         tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
-                            "transmission. Please check the firmware version and try again."));
+        m_firmware->failed(tr("Firmware Upgrade Error"),
+                           tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                              "transmission. Please check the firmware version and try again."));
     });
-    connect(m_session, &S::updateParameters, this, &P::onUpdateParameters);
+    connect(m_session, &S::updateParameters, this,
+            [this](const QByteArray& text) { m_firmware->takeParameters(text); });
     connect(m_session, &S::newerFirmwareKnown, this, &P::updateFirmware);
     // Nothing is sent, but the start is on its way as after a transfer: the controls stay off
     // until the printer answers it.
     connect(m_session, &S::fileAlreadyHeld, this, &P::sendSliceFile);
     connect(m_session, &S::jobRefused, this, [this] {
-        showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
+        m_replies.show(KivoPrinterReplyBoxes::Kind::AnnounceRefused, "refused announcement",
+                       [this] { devicePrintStatus(); });
     });
     connect(m_session, &S::progressChanged, this, [this] { onChangeProgress(m_job->lastLayer()); });
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
     m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_job);
+    m_settingPopup = std::make_unique<KivoPrinterSettingPopup>(this, ui->m_pBtnPrinterSetting);
+    m_firmware = std::make_unique<KivoFirmwareUpgrade>(this, m_session, &m_reports, &m_replies, ui->printerVersion_lbl);
     initWidget();
     initRightButtonStatus();
 
     ui->m_pLabelUpdateFlag->hide();
     ui->m_pLabelUpdateFlag->installEventFilter(this);
     ui->printerVersion_lbl->installEventFilter(this);
-
-    networkManager = new QNetworkAccessManager(this);
 
     ui->MenuFactory->hide();
     m_pLogManager = new KivoLogManager(this);
@@ -135,7 +130,7 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     if (m_ownsSession)
         m_session->abortLink();
     // The popup follows the page's signals: it goes first.
-    destroySettingDialog();
+    m_settingPopup->destroy();
     if (m_session->firmwareUpdater())
         emit m_session->firmwareUpdater()->sig_setThreadRunning(false);
     if (m_session->isUpdatingFirmware())
@@ -148,11 +143,6 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     // A window of its own: not deleted with the page's children.
     delete m_pLogManager;
     delete ui;
-}
-
-PrinterUpdateObject* KivoPrintProcessWid::updateObject() const
-{
-    return m_session->firmwareUpdater();
 }
 
 void KivoPrintProcessWid::keepLinkWhileHidden(bool keep)
@@ -169,8 +159,7 @@ void KivoPrintProcessWid::initWidget()
     for (QLabel* label : {ui->printerSN_value, ui->printerVersion_lbl, ui->modelname_value})
         label->setTextFormat(Qt::PlainText);
     ui->printerSN_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_pAliasValidator = new QRegExpValidator(QRegExp(kAliasPattern, Qt::CaseSensitive, QRegExp::RegExp), this);
-    ui->printerAlias_edit->setValidator(m_pAliasValidator);
+    m_alias = std::make_unique<KivoPrinterAliasEdit>(this, ui, m_session);
     ui->printerAlias_edit->setFocusPolicy(Qt::ClickFocus);
     ui->printerAlias_edit->installEventFilter(this);
     ui->printerAlias_lbl->installEventFilter(this);
@@ -238,12 +227,15 @@ void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
 {
     deviceSerialNumber = serialNumber;
     m_session->setSerialNumber(serialNumber);
+    m_alias->setSerialNumber(serialNumber);
+    m_firmware->setPrinter(serialNumber, m_printerType);
     ui->printerSN_value->setText(serialNumber);
 }
 
 void KivoPrintProcessWid::setPrinterType(const QString& type)
 {
     m_printerType = type;
+    m_firmware->setPrinter(deviceSerialNumber, type);
     resetUIByPrinterType();
 }
 
@@ -270,38 +262,9 @@ void KivoPrintProcessWid::resetUIByPrinterType()
     }
 }
 
-QPushButton* KivoPrintProcessWid::settingButton() const
-{
-    return ui->m_pBtnPrinterSetting;
-}
-
-QPushButton* KivoPrintProcessWid::printLogButton() const
-{
-    return ui->printLog;
-}
-
-QString KivoPrintProcessWid::connectionText() const
-{
-    return KivoTaskValueLabel::wholeTextOf(ui->m_pUSBValue);
-}
-
 int KivoPrintProcessWid::getPrinterConnectionStatus() const
 {
-    return connectionText() == tr("USB") ? 3 : 4;
-}
-
-QWidget* KivoPrintProcessWid::boxParent()
-{
-    KivoShellAccess* shell = KivoShellAccess::get();
-    return shell ? shell->workAreaPage() : nullptr;
-}
-
-QPoint KivoPrintProcessWid::boxPosition()
-{
-    QWidget* parent = boxParent();
-    if (!parent)
-        return QPoint();
-    return parent->parentWidget() ? parent->parentWidget()->mapToGlobal(parent->pos()) : parent->pos();
+    return KivoTaskValueLabel::wholeTextOf(ui->m_pUSBValue) == tr("USB") ? 3 : 4;
 }
 
 void KivoPrintProcessWid::reportStatistic(int code)
@@ -410,7 +373,7 @@ void KivoPrintProcessWid::showAndHide()
 
 void KivoPrintProcessWid::resetPrinterSetting()
 {
-    destroySettingDialog();
+    m_settingPopup->destroy();
 }
 
 void KivoPrintProcessWid::disableAllPanelStatus()
@@ -436,8 +399,7 @@ void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
     circleWid->startButton()->setEnabled(enabled);
     circleWid->resumeButton()->setEnabled(enabled);
     circleWid->pauseButton()->setEnabled(enabled);
-    if (m_pSettingDialog)
-        m_pSettingDialog->setComponentEnable(enabled);
+    m_settingPopup->setComponentEnable(enabled);
 }
 
 // --- Job control ------------------------------------------------------------------------------
@@ -502,7 +464,8 @@ void KivoPrintProcessWid::onStartBtnClicked()
             ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
                   .arg(m_heldJob.printerType, m_printerType)
             : tr("Slice not found. Please slice a model first.");
-        KivoPrompts::instance()->warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
+        KivoPrompts::instance()->warning(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
+                                         tr("Warning"), text, tr("OK"), this);
         return;
     }
     int result = 0;
@@ -539,26 +502,25 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     facts.taskName = fileName.isEmpty() ? taskName : fileName;
     switch (m_session->issueJob(path, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
-        KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
-                                      tr("Printer is busy. Please select another printer or try again later."),
-                                      tr("OK"), this);
+        KivoPrompts::instance()->info(
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
+            tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::OnItsWay:
         KivoPrompts::instance()->info(
-            boxParent(), boxPosition(), tr("Message"),
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
             tr("A print job is already on its way to this printer. Please wait for it to start."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::Unreadable:
         KivoPrompts::instance()->error(
-            boxParent(), boxPosition(), tr("Error"),
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Error"),
             tr("The print job file is missing or cannot be read. Please slice the model again."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::Issued:
         break;
     }
-    if (m_pSettingDialog)
-        m_pSettingDialog->hide();
-    m_reminderStatus = true;
+    m_settingPopup->setHidden(true);
+    m_replies.setLowResinArmed(true);
     if (!fileName.isEmpty())
         taskName = fileName;
 }
@@ -571,7 +533,7 @@ void KivoPrintProcessWid::onPausebtn_clicked()
 
 void KivoPrintProcessWid::onResumebtn_clicked()
 {
-    m_reminderStatus = true;
+    m_replies.setLowResinArmed(true);
     emit m_session->sendGeneralCommand(3, 1);
     reportStatistic(KivoStore::HttpOper::eStatisticsResume);
 }
@@ -627,15 +589,7 @@ void KivoPrintProcessWid::onPrintEnded()
     // Idle reports leave the job row alone, so the word stays until the next print shows its name.
     ui->modelname_value->setText(tr("Print finished"));
     ui->modelname_value->setToolTip(QString());
-    // Not modal, and one at a time: a finished print needs no answer, and the user may be away.
-    if (m_printEndedBox)
-        return;
-    m_printEndedBox =
-        new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"), QString(), QString());
-    m_printEndedBox->setBoxType(KivoMessageBox::MsgInfo);
-    connect(m_printEndedBox, &QDialog::finished, m_printEndedBox, &QObject::deleteLater);
-    connect(this, &QObject::destroyed, m_printEndedBox, &QObject::deleteLater);
-    m_printEndedBox->show();
+    m_replies.printEnded();
 }
 
 void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
@@ -660,9 +614,7 @@ void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;
-    showReplyBox(ReplyBox::JobFailure, "job failure", [this, text] {
-        KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
-    });
+    m_replies.jobFailed(text);
 }
 
 void KivoPrintProcessWid::restoreStateControls()
@@ -704,8 +656,7 @@ void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
     for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
         button->setEnabled(status);
     ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-    if (m_pSettingDialog)
-        m_pSettingDialog->setComponentEnable(status);
+    m_settingPopup->setComponentEnable(status);
 }
 
 void KivoPrintProcessWid::waitPrint()
@@ -807,17 +758,16 @@ void KivoPrintProcessWid::pumpStoped()
         for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
             button->setEnabled(true);
         ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-        if (m_pSettingDialog)
-            m_pSettingDialog->setComponentEnable(true);
+        m_settingPopup->setComponentEnable(true);
     }
     setShine(false);
 }
 
 void KivoPrintProcessWid::devicePrintStatus()
 {
-    KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
-                                  tr("Printer is busy. Please select another printer or try again later."), tr("OK"),
-                                  this);
+    KivoPrompts::instance()->info(
+        KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
+        tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onChangeProgress(int layer)
