@@ -7,9 +7,11 @@
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoPrintControls.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
 #include "KivoPrinterAliasEdit.h"
+#include "KivoPrinterLinkLabel.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterSettingPopup.h"
@@ -24,7 +26,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -59,11 +60,22 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
         if (isVisible())
             emit isPrinting(deviceSerialNumber);
     });
-    connect(m_session, &S::usbUnbound, this, &P::onUsbUnbound);
+    // The session has forgotten the printer's state already: the controls and the label follow.
+    connect(m_session, &S::usbUnbound, this, [this](bool linkLost) {
+        resetPrinterSetting();
+        if (linkLost)
+            disableAllPanelStatus();
+    });
     connect(m_session, &S::usbReleased, this, &P::unbindUSBdeviceFinished);
-    connect(m_session, &S::networkBound, this, &P::onNetworkBound);
-    connect(m_session, &S::networkUnbound, this, &P::onNetworkUnbound);
-    connect(m_session, &S::gaveUp, this, &P::onGaveUp);
+    connect(m_session, &S::networkBound, this, [this] { m_link->networkBound(usbDevice() != nullptr); });
+    connect(m_session, &S::networkUnbound, this, [this](bool linkLost) {
+        if (!linkLost)
+            return;
+        resetPrinterSetting();
+        disableAllPanelStatus();
+        m_link->networkLost();
+    });
+    connect(m_session, &S::gaveUp, this, [this] { m_link->gaveUp(usbDevice() != nullptr); });
     connect(m_session, &S::installEnded, this,
             [this](S::Install result) { m_firmware->installEnded(static_cast<int>(result)); });
     connect(m_session, &S::firmwareInstalling, this, [this] { setEnabled(false); });
@@ -93,8 +105,10 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
     ui->setupUi(this);
     m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_job);
     m_settingPopup = std::make_unique<KivoPrinterSettingPopup>(this, ui->m_pBtnPrinterSetting);
+    m_link = std::make_unique<KivoPrinterLinkLabel>(ui->m_pUSBValue);
     m_firmware = std::make_unique<KivoFirmwareUpgrade>(this, m_session, &m_reports, &m_replies, ui->printerVersion_lbl);
     initWidget();
+    m_controls = std::make_unique<KivoPrintControls>(ui, circleWid, m_settingPopup.get());
     initRightButtonStatus();
 
     ui->m_pLabelUpdateFlag->hide();
@@ -108,8 +122,6 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
 
     initConn();
 
-    m_hasResinPump = true;
-    m_noPrinterSettings = false;
     resetUIByPrinterType();
 
     setFixedWidth(320);
@@ -241,30 +253,12 @@ void KivoPrintProcessWid::setPrinterType(const QString& type)
 
 void KivoPrintProcessWid::resetUIByPrinterType()
 {
-    const auto hideResinWidgets = [this] {
-        m_hasResinPump = false;
-        for (QWidget* widget :
-             {static_cast<QWidget*>(ui->fillbtn), static_cast<QWidget*>(ui->redrawbtn),
-              static_cast<QWidget*>(ui->autoPumpBtn), static_cast<QWidget*>(ui->ResinLevelbtn),
-              static_cast<QWidget*>(ui->resin_bottle_value), static_cast<QWidget*>(ui->resin_pool_value),
-              static_cast<QWidget*>(ui->resin_lbl), ui->m_pWidgetResinLevel})
-            widget->hide();
-    };
-    if (m_printerType == KivoPrinterType::T1) {
-        hideResinWidgets();
-    } else if (m_printerType == KivoPrinterType::KRUVA_13_FF || m_printerType == KivoPrinterType::KRUVA_15
-               || m_printerType == KivoPrinterType::KRUVA_23 || m_printerType == KivoPrinterType::OKAP) {
-        hideResinWidgets();
-        m_noPrinterSettings = true;
-        ui->m_pBtnPrinterSetting->setEnabled(false);
-    } else if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA) {
-        hideResinWidgets();
-    }
+    m_controls->applyPrinterType(m_printerType);
 }
 
 int KivoPrintProcessWid::getPrinterConnectionStatus() const
 {
-    return KivoTaskValueLabel::wholeTextOf(ui->m_pUSBValue) == tr("USB") ? 3 : 4;
+    return m_link->connectionCode();
 }
 
 void KivoPrintProcessWid::reportStatistic(int code)
@@ -280,13 +274,13 @@ void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
     if (!device)
         return;
     m_session->bindUSBDevice(device);
-    ui->m_pUSBValue->setText(tr("USB"));
+    m_link->usbBound();
 }
 
 void KivoPrintProcessWid::unbindUSBdevice()
 {
     m_session->unbindUSBDevice();
-    ui->m_pUSBValue->setText(m_session->isNetworkConnected() ? tr("LAN") : tr("Disconnected"));
+    m_link->usbUnbound(m_session->isNetworkConnected());
 }
 
 USBDevice* KivoPrintProcessWid::usbDevice() const
@@ -314,13 +308,6 @@ KivoPrinterReceiver* KivoPrintProcessWid::getDeviceReceiver() const
     return m_session->receiver();
 }
 
-void KivoPrintProcessWid::onUsbUnbound(bool linkLost)
-{
-    resetPrinterSetting();
-    if (linkLost)
-        disconnectedLook();
-}
-
 void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
 {
     m_session->setAddress(address);
@@ -346,27 +333,6 @@ bool KivoPrintProcessWid::isWifiInit() const
     return m_session->hasAddress();
 }
 
-void KivoPrintProcessWid::onNetworkBound()
-{
-    if (!usbDevice())
-        ui->m_pUSBValue->setText(tr("LAN"));
-}
-
-void KivoPrintProcessWid::onNetworkUnbound(bool linkLost)
-{
-    if (!linkLost)
-        return;
-    resetPrinterSetting();
-    disconnectedLook();
-    ui->m_pUSBValue->setText(tr("Disconnected"));
-}
-
-void KivoPrintProcessWid::onGaveUp()
-{
-    if (!usbDevice())
-        ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
-}
-
 void KivoPrintProcessWid::showAndHide()
 {
 }
@@ -378,49 +344,30 @@ void KivoPrintProcessWid::resetPrinterSetting()
 
 void KivoPrintProcessWid::disableAllPanelStatus()
 {
-    disconnectedLook();
-}
-
-void KivoPrintProcessWid::disconnectedLook()
-{
-    // The session has forgotten the printer's state already: the controls follow.
     changeAllBtnStatus(false);
     circleWid->showStartBtn();
 }
 
 void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
 {
-    setPumpButtonsEnabled(enabled);
-    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-        button->setEnabled(enabled);
-    if (!m_noPrinterSettings)
-        ui->m_pBtnPrinterSetting->setEnabled(enabled);
-    ui->cancel_job->setEnabled(enabled);
-    circleWid->startButton()->setEnabled(enabled);
-    circleWid->resumeButton()->setEnabled(enabled);
-    circleWid->pauseButton()->setEnabled(enabled);
-    m_settingPopup->setComponentEnable(enabled);
+    m_controls->setAll(enabled);
 }
 
 // --- Job control ------------------------------------------------------------------------------
 
 void KivoPrintProcessWid::setSliceJob(const KivoSliceResult& job)
 {
-    m_heldJob = job;
-    taskName.clear();
+    m_heldJob.hold(job);
 }
 
 void KivoPrintProcessWid::setSliceFilePath(const QString& path)
 {
-    KivoSliceResult job;
-    job.filePath = path;
-    job.printerType = m_printerType;
-    setSliceJob(job);
+    m_heldJob.holdFile(path, m_printerType);
 }
 
 QString KivoPrintProcessWid::getSliceFilePath() const
 {
-    return m_heldJob.isFor(m_printerType) ? m_heldJob.filePath : QString();
+    return m_heldJob.filePathFor(m_printerType);
 }
 
 void KivoPrintProcessWid::showProgress(int percent)
@@ -458,14 +405,8 @@ void KivoPrintProcessWid::onStartBtnClicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
     if (getSliceFilePath().isEmpty()) {
-        // A job sliced for another printer type cannot go to this printer.
-        const QString text =
-            !m_heldJob.filePath.isEmpty() && !m_heldJob.printerType.isEmpty() && m_heldJob.printerType != m_printerType
-            ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
-                  .arg(m_heldJob.printerType, m_printerType)
-            : tr("Slice not found. Please slice a model first.");
         KivoPrompts::instance()->warning(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
-                                         tr("Warning"), text, tr("OK"), this);
+                                         tr("Warning"), m_heldJob.refusalText(m_printerType), tr("OK"), this);
         return;
     }
     int result = 0;
@@ -480,10 +421,7 @@ void KivoPrintProcessWid::onStartBtnClicked()
     // Only "Continue" goes on; "Cancel Job", the close button and Escape abandon the print.
     if (result != QDialog::Accepted)
         return;
-    const QString path = getSliceFilePath();
-    if (taskName.isEmpty())
-        taskName = QFileInfo(path).completeBaseName().remove(QLatin1Char('\\'));
-    startPrinterTask(path, 1, taskName);
+    startPrinterTask(getSliceFilePath(), 1, m_heldJob.nameForStart(m_printerType));
     if (!self)
         return;
     reportStatistic(KivoStore::HttpOper::eStatisticsStart);
@@ -492,14 +430,9 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    // The job's facts as its slice made them; the printer's own reports complete them.
     const QString path = getSliceFilePath();
-    KivoPrintJobFacts facts = m_heldJob.isFor(m_printerType) ? m_heldJob.printFacts() : KivoPrintJobFacts();
-    // A job file whose slice is not known has no resin; its record still names one, empty.
-    if (facts.resinType.isNull())
-        facts.resinType = QLatin1String("");
-    facts.printerSn = deviceSerialNumber;
-    facts.taskName = fileName.isEmpty() ? taskName : fileName;
+    const KivoPrintJobFacts facts =
+        m_heldJob.factsFor(m_printerType, deviceSerialNumber, fileName.isEmpty() ? m_heldJob.taskName() : fileName);
     switch (m_session->issueJob(path, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
         KivoPrompts::instance()->info(
@@ -522,7 +455,7 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_settingPopup->setHidden(true);
     m_replies.setLowResinArmed(true);
     if (!fileName.isEmpty())
-        taskName = fileName;
+        m_heldJob.setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -547,21 +480,14 @@ void KivoPrintProcessWid::cancelbtn_clicked()
     // run) shows no edge to give the controls back: they come back now.
     if (!transferring && m_job->printerStatus() == FeedbackStateIdle) {
         showProgress(0);
-        restoreStateControls();
+        m_controls->restoreIdle(*m_job);
     }
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
 void KivoPrintProcessWid::sendSliceFile()
 {
-    for (QPushButton* button :
-         {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn, ui->m_pBtnPrinterSetting})
-        button->setEnabled(false);
-    onChangeFuncButtonStatus(false);
-    circleWid->startButton()->setEnabled(false);
-    circleWid->pauseButton()->setEnabled(false);
-    circleWid->resumeButton()->setEnabled(false);
-    ui->cancel_job->setEnabled(true);
+    m_controls->sendingLook();
 }
 
 void KivoPrintProcessWid::onTimerTicked()
@@ -572,12 +498,7 @@ void KivoPrintProcessWid::onTimerTicked()
 void KivoPrintProcessWid::onTransferingFile(bool transfering)
 {
     Q_UNUSED(transfering);
-    circleWid->startButton()->setEnabled(true);
-    circleWid->pauseButton()->setEnabled(false);
-    circleWid->resumeButton()->setEnabled(false);
-    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(true);
+    m_controls->transferEndedLook();
 }
 
 void KivoPrintProcessWid::onPrintEnded()
@@ -585,7 +506,7 @@ void KivoPrintProcessWid::onPrintEnded()
     // A print that ran and ended between two polls showed no edge: the idle printer's controls
     // come back here.
     showProgress(0);
-    restoreStateControls();
+    m_controls->restoreIdle(*m_job);
     // Idle reports leave the job row alone, so the word stays until the next print shows its name.
     ui->modelname_value->setText(tr("Print finished"));
     ui->modelname_value->setToolTip(QString());
@@ -598,65 +519,16 @@ void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
     // them (a lost link took them anyway).
     showProgress(0);
     emit transferEnded(0);
-    restoreStateControls();
-    QString text;
-    switch (static_cast<KivoPrintJobState::Failure>(failure)) {
-    case KivoPrintJobState::Failure::AnnounceUnanswered:
-    case KivoPrintJobState::Failure::StartUnanswered:
-        text = tr("The printer did not answer. Please check the connection and try again.");
-        break;
-    case KivoPrintJobState::Failure::TransferFailed:
-        text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
-        break;
-    case KivoPrintJobState::Failure::StartRefused:
-        text = tr("The printer refused to start the print job (answer %1). Please try again.")
-                   .arg(QString::number(refusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
-        break;
-    }
+    m_controls->restoreIdle(*m_job);
     qWarning().noquote() << "print job failed:" << failure;
-    m_replies.jobFailed(text);
-}
-
-void KivoPrintProcessWid::restoreStateControls()
-{
-    if (m_job->printerStatus() != FeedbackStateIdle)
-        return;
-    showFace(circleWid->startButton(), true);
-    ui->cancel_job->setEnabled(false);
-    setPumpButtonsEnabled(true);
-    if (!m_job->pumpBusy())
-        onChangeFuncButtonStatus(true);
+    m_replies.jobFailed(failure, refusal);
 }
 
 // --- Print states -----------------------------------------------------------------------------
 
-void KivoPrintProcessWid::showFace(QWidget* face, bool enabled)
-{
-    KivoButton* faces[] = {circleWid->startButton(), circleWid->pauseButton(), circleWid->resumeButton()};
-    for (KivoButton* each : faces) {
-        if (each == face) {
-            each->show();
-            each->setEnabled(enabled);
-        } else {
-            each->hide();
-        }
-    }
-}
-
-void KivoPrintProcessWid::setPumpButtonsEnabled(bool enabled)
-{
-    if (!m_hasResinPump)
-        return;
-    for (QPushButton* button : {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn})
-        button->setEnabled(enabled);
-}
-
 void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
 {
-    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-        button->setEnabled(status);
-    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-    m_settingPopup->setComponentEnable(status);
+    m_controls->setFunctionButtons(status);
 }
 
 void KivoPrintProcessWid::waitPrint()
@@ -664,10 +536,7 @@ void KivoPrintProcessWid::waitPrint()
     ui->remaining_value->setText(KivoTaskValueLabel::wholeTextOf(ui->estimated_value));
     if (!m_job->printStateChanged())
         return;
-    showFace(circleWid->startButton(), false);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    m_controls->waitingLook();
     circleWid->setProgress(0);
     update();
 }
@@ -676,32 +545,20 @@ void KivoPrintProcessWid::printing()
 {
     if (!m_job->printStateChanged())
         return;
-    showFace(circleWid->pauseButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    m_controls->printingLook();
     circleWid->setColorCode(0);
 }
 
 void KivoPrintProcessWid::pauseFinished()
 {
-    if (!m_job->printStateChanged())
-        return;
-    showFace(circleWid->resumeButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    if (!m_job->pumpBusy())
-        onChangeFuncButtonStatus(true);
+    if (m_job->printStateChanged())
+        m_controls->pausedLook(*m_job);
 }
 
 void KivoPrintProcessWid::resumeFinished()
 {
-    if (!m_job->printStateChanged())
-        return;
-    showFace(circleWid->pauseButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    if (m_job->printStateChanged())
+        m_controls->resumedLook();
 }
 
 void KivoPrintProcessWid::printFinished()
@@ -709,7 +566,7 @@ void KivoPrintProcessWid::printFinished()
     if (!m_job->printStateChanged())
         return;
     qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
-    restoreStateControls();
+    m_controls->restoreIdle(*m_job);
     circleWid->setProgress(0);
     update();
     m_statusRows->setEstimatedTime(0, true);
@@ -746,20 +603,9 @@ void KivoPrintProcessWid::redrawStarted()
 
 void KivoPrintProcessWid::pumpStoped()
 {
-    if (!m_job->pumpStateChanged() || !m_hasResinPump)
+    if (!m_job->pumpStateChanged() || !m_controls->hasResinPump())
         return;
-    ui->fillbtn->setChecked(false);
-    ui->redrawbtn->setChecked(false);
-    ui->fillbtn->setEnabled(true);
-    ui->redrawbtn->setEnabled(true);
-    ui->fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
-    ui->redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
-    if (m_job->printerStatus() == FeedbackStateIdle) {
-        for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-            button->setEnabled(true);
-        ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-        m_settingPopup->setComponentEnable(true);
-    }
+    m_controls->pumpStoppedLook(*m_job);
     setShine(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoFirmwareOffer.h"
+#include "KivoHeldPrintJob.h"
 #include "KivoMaintenanceState.h"
 #include "KivoPrinterReplyBoxes.h"
 #include "KivoPrinterReports.h"
@@ -23,9 +24,11 @@ class PrintPageProbe;
 class KivoCircleWid;
 class KivoFirmwareUpgrade;
 class KivoPrintJobState;
+class KivoPrintControls;
 class KivoPrintStatusRows;
 class KivoLogManager;
 class KivoPrinterAliasEdit;
+class KivoPrinterLinkLabel;
 class KivoPrinterReceiver;
 class KivoPrinterSession;
 class KivoPrinterSettingPopup;
@@ -293,17 +296,11 @@ private:
     void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
     // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
     void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
-    // The session's link changes, as the connection label and the controls show them.
-    void onUsbUnbound(bool linkLost);
-    void onNetworkBound();
-    void onNetworkUnbound(bool linkLost);
-    void onGaveUp();
 
     void initWidget();
     void initRightButtonStatus();
     void initConn();
     void resetUIByPrinterType();
-    void disconnectedLook();
     void reportStatistic(int code);
     void waitPrint();
     void printing();
@@ -326,15 +323,13 @@ private:
     // A print ran to its end: the job row says so and one notice at a time tells the user.
     void onPrintEnded();
     void showProgress(int percent);
-    void setPumpButtonsEnabled(bool enabled);
-    void showFace(QWidget* face, bool enabled);
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
     QString deviceSerialNumber;
     QString m_printerType;
-    KivoSliceResult m_heldJob;
-    QString taskName;
+    // The job the next start prints, and its task's name.
+    KivoHeldPrintJob m_heldJob;
     // The printer's session: the link, the job state with the issued job's road, the waits. The
     // page only reads the job state.
     KivoPrinterSession* m_session = nullptr;
@@ -342,6 +337,8 @@ private:
     bool m_ownsSession = false;
     const KivoPrintJobState* m_job = nullptr;
     bool m_keepLinkWhileHidden = false;
+    // The connection label, the page's own view of the connection.
+    std::unique_ptr<KivoPrinterLinkLabel> m_link;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     // The boxes the printer's replies open (one per kind at a time), the low-resin warning armed
     // by a start or resume, and the print-finished note.
@@ -350,8 +347,8 @@ private:
     // The printer-name field with its rename request, and the settings popup with its button.
     std::unique_ptr<KivoPrinterAliasEdit> m_alias;
     std::unique_ptr<KivoPrinterSettingPopup> m_settingPopup;
-    bool m_hasResinPump = true;
-    bool m_noPrinterSettings = false;
+    // What each print state enables, and what the model lacks.
+    std::unique_ptr<KivoPrintControls> m_controls;
 
     // What the printer's replies told of the printer itself, and the rows they fill.
     KivoPrinterReports m_reports;
@@ -359,9 +356,6 @@ private:
     // The firmware gates of the maintenance questions, the wear times and their reminders.
     KivoMaintenanceState m_maintenance;
 
-    // The controls of the state the printer reports, as after its last state change (a job that
-    // ended without starting gives back what it took).
-    void restoreStateControls();
     // The update parameters, the service's offer, the upgrade question and the update's end.
     std::unique_ptr<KivoFirmwareUpgrade> m_firmware;
 };

@@ -38,7 +38,7 @@ void KivoPrintProcessWid::generateReports()
     // The type the job was sliced for (the job only reaches this page's type): the type chosen
     // in the title bar may have changed since.
     KivoStartedTaskReport report(m_session->taskFacts(), {m_printerType, deviceSerialNumber}, getSliceFilePath(),
-                                 m_heldJob.printerType);
+                                 m_heldJob.slicedType());
     // Only a job issued from the work area shows the models on its tray.
     QWidget* workArea = KivoMaintenanceDialogs::boxParent();
     if (workArea && workArea->isVisible()) {

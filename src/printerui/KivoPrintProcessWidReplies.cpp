@@ -6,6 +6,7 @@
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoPlainTip.h"
+#include "KivoPrintControls.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
 #include "KivoPrinterSession.h"
@@ -254,7 +255,7 @@ void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
 
 void KivoPrintProcessWid::setAutoPump(bool on)
 {
-    if (!m_hasResinPump)
+    if (!m_controls->hasResinPump())
         return;
     m_maintenance.setAutoPump(on);
     ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")

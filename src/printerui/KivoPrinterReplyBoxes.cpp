@@ -2,6 +2,7 @@
 
 #include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrompts.h"
 #include "KivoReplyBoxGate.h"
 #include "KivoShellAccess.h"
@@ -89,8 +90,22 @@ void KivoPrinterReplyBoxes::unsupportedGroup()
     });
 }
 
-void KivoPrinterReplyBoxes::jobFailed(const QString& text)
+void KivoPrinterReplyBoxes::jobFailed(int failure, int refusal)
 {
+    QString text;
+    switch (static_cast<KivoPrintJobState::Failure>(failure)) {
+    case KivoPrintJobState::Failure::AnnounceUnanswered:
+    case KivoPrintJobState::Failure::StartUnanswered:
+        text = tr("The printer did not answer. Please check the connection and try again.");
+        break;
+    case KivoPrintJobState::Failure::TransferFailed:
+        text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
+        break;
+    case KivoPrintJobState::Failure::StartRefused:
+        text = tr("The printer refused to start the print job (answer %1). Please try again.")
+                   .arg(QString::number(refusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
+        break;
+    }
     show(Kind::JobFailure, "job failure", [this, text] {
         KivoPrompts::instance()->error(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
                                        tr("Error"), text, tr("OK"), m_page);

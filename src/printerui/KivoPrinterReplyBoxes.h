@@ -54,7 +54,9 @@ public:
     bool tokenAnswered(bool stored);
     void remoteMonitorSwitchRefused();
     void unsupportedGroup();
-    void jobFailed(const QString& text);
+    // An issued job ended without starting (KivoPrintJobState::Failure; refusal: the printer's
+    // answer to a refused start).
+    void jobFailed(int failure, int refusal);
     void firmwareFailed(const QString& title, const QString& text);
 
     // The low-resin warning is armed when a job is started or resumed and shown once, on the

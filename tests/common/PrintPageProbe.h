@@ -5,6 +5,7 @@
 // the session's decoder, as a frame would. Header-only, for the suites that link the printer pages:
 //   probe(page)->form()->fillbtn, probe(page)->command(), probe(page)->reply(FeedbackStateIdle)
 #include "KivoFirmwareUpgrade.h"
+#include "KivoPrintControls.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
@@ -41,10 +42,10 @@ public:
     // The text of the connection label.
     QString connectionText() const { return KivoTaskValueLabel::wholeTextOf(form()->m_pUSBValue); }
     bool isNetworkConnected() const { return session()->isNetworkConnected(); }
-    bool hasResinPump() const { return m_page->m_hasResinPump; }
-    bool noPrinterSettings() const { return m_page->m_noPrinterSettings; }
+    bool hasResinPump() const { return m_page->m_controls->hasResinPump(); }
+    bool noPrinterSettings() const { return m_page->m_controls->noPrinterSettings(); }
     bool reminderStatus() const { return m_page->m_replies.lowResinArmed(); }
-    QString getTaskName() const { return m_page->taskName; }
+    QString getTaskName() const { return m_page->m_heldJob.taskName(); }
     // The page's print-log window (hidden until asked for) and the button that shows it; the
     // button is shown only for firmware that keeps print logs.
     KivoLogManager* logManager() const { return m_page->m_pLogManager; }

@@ -5,6 +5,7 @@
 #include "KivoScopedPrompts.h"
 
 #include "KivoMessageBox.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrinterReplyBoxes.h"
 
 #include <QCoreApplication>
@@ -84,8 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error", "Failed to  turn on/off remote monitoring.Please reset printer and try again later."},
         AnswerRow{"unknown reply group", [](Boxes& b) { b.unsupportedGroup(); }, "error", "Error",
                   "Unfortunately the current version of Printer doesn't support this function."},
-        AnswerRow{"job failed", [](Boxes& b) { b.jobFailed(QStringLiteral("The printer did not answer.")); }, "error",
-                  "Error", "The printer did not answer."},
+        AnswerRow{"announcement unanswered",
+                  [](Boxes& b) { b.jobFailed(int(KivoPrintJobState::Failure::AnnounceUnanswered), 0); }, "error",
+                  "Error", "The printer did not answer. Please check the connection and try again."},
+        AnswerRow{"start unanswered",
+                  [](Boxes& b) { b.jobFailed(int(KivoPrintJobState::Failure::StartUnanswered), 0); }, "error", "Error",
+                  "The printer did not answer. Please check the connection and try again."},
+        AnswerRow{"transfer failed", [](Boxes& b) { b.jobFailed(int(KivoPrintJobState::Failure::TransferFailed), 0); },
+                  "error", "Error",
+                  "The print job could not be sent to the printer. Please check the connection and try again."},
+        AnswerRow{"start refused, answer in two hex digits",
+                  [](Boxes& b) { b.jobFailed(int(KivoPrintJobState::Failure::StartRefused), 10); }, "error", "Error",
+                  "The printer refused to start the print job (answer 0A). Please try again."},
         AnswerRow{
             "firmware failed",
             [](Boxes& b) { b.firmwareFailed(QStringLiteral("Firmware Upgrade Error"), QStringLiteral("Read error.")); },
@@ -105,11 +116,13 @@ TEST(PrinterReplyBoxes, KindsAreGatedApart)
     // A job failure arriving while the rename refusal is open is another kind: it shows too.
     prompts->onBox = [&](const KivoTest::RecordingPrompts::Box& box) {
         if (box.text == QLatin1String("Failed to rename this printer."))
-            boxes.jobFailed(QStringLiteral("failed"));
+            boxes.jobFailed(int(KivoPrintJobState::Failure::TransferFailed), 0);
     };
     boxes.renameRefused();
     EXPECT_EQ(prompts->texts(),
-              QStringList({QStringLiteral("Failed to rename this printer."), QStringLiteral("failed")}));
+              QStringList({QStringLiteral("Failed to rename this printer."),
+                           QStringLiteral("The print job could not be sent to the printer. Please check the "
+                                          "connection and try again.")}));
 }
 
 // The page goes on with the monitoring query only after a token box the user saw, and never once
