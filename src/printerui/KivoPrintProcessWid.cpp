@@ -288,16 +288,6 @@ USBDevice* KivoPrintProcessWid::usbDevice() const
     return m_session->usbDevice();
 }
 
-int KivoPrintProcessWid::releasedUSBDeviceId() const
-{
-    return m_session->releasedUSBDeviceId();
-}
-
-bool KivoPrintProcessWid::isReleasingUSBDevice(int deviceId) const
-{
-    return m_session->isReleasingUSBDevice(deviceId);
-}
-
 int KivoPrintProcessWid::getConnecttype() const
 {
     return m_session->connectType();

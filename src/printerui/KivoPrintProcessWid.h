@@ -60,6 +60,14 @@ class USBDevice;
 // for it, so it returns within one piece of the transfer.
 //
 // The page's dialogs and popup send their commands through session()'s signals.
+//
+// Beyond the session, what the page keeps and decides lives in small classes it holds and wires:
+// the held job (KivoHeldPrintJob), the printer's reports (KivoPrinterReports), the status rows
+// (KivoPrintStatusRows), the controls each state enables (KivoPrintControls), the connection label
+// (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
+// (KivoMaintenanceState), the firmware road (KivoFirmwareUpgrade), the settings popup
+// (KivoPrinterSettingPopup) and the printer-name field (KivoPrinterAliasEdit). The page keeps the
+// members its callers and dialogs know it by, which forward to them.
 class KivoPrintProcessWid : public KivoWidget,
                             public KivoStore::HttpOper::HttpDelegate,
                             public KivoStore::User::UserDelegate
@@ -141,13 +149,9 @@ public:
     // Binds the printer's USB device and starts its reader; binding the bound device again
     // changes nothing (its frames reach the decoder once).
     void bindUSBDevice(USBDevice* device);
-    // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too.
+    // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too,
+    // and only then may the device be destroyed (session()->releasedUSBDeviceId() names it).
     void unbindUSBdevice();
-    // The device id the last unbindUSBdeviceFinished() released (-1: none): only then may the
-    // device be destroyed. A printer plugged in again meanwhile is another device, which stays.
-    int releasedUSBDeviceId() const;
-    // Whether the device of that id is let go but the worker has not confirmed it yet.
-    bool isReleasingUSBDevice(int deviceId) const;
     // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
     // Forgets that an address was given; an open link stays open.
