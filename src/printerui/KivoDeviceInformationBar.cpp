@@ -283,7 +283,7 @@ void KivoDeviceInformationBar::deviceDeleted(int deviceId)
     if (page->usbDevice() != device) {
         // The page has let this device go (its worker reports when, and the device goes then) or
         // is bound to another device of the printer.
-        if (!page->isReleasingUSBDevice(deviceId))
+        if (!page->session()->isReleasingUSBDevice(deviceId))
             m_pUsbManager->removeDevice(deviceId);
         return;
     }
@@ -307,8 +307,8 @@ void KivoDeviceInformationBar::onUnbindUSBdeviceFinished()
         return;
     // Only the device the worker has just let go: a device of the same printer plugged in again
     // meanwhile is bound, and stays.
-    if (page->releasedUSBDeviceId() >= 0)
-        m_pUsbManager->removeDevice(page->releasedUSBDeviceId());
+    if (page->session()->releasedUSBDeviceId() >= 0)
+        m_pUsbManager->removeDevice(page->session()->releasedUSBDeviceId());
 }
 
 void KivoDeviceInformationBar::onFindPrinters()

@@ -3,41 +3,33 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoFirmwareUpgrade.h"
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoMessageBox.h"
+#include "KivoMaintenanceDialogs.h"
+#include "KivoPrintControls.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
+#include "KivoPrinterAliasEdit.h"
+#include "KivoPrinterLinkLabel.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
+#include "KivoPrinterSettingPopup.h"
 #include "KivoPrinterType.h"
 #include "KivoPrompts.h"
-#include "KivoShellAccess.h"
 #include "KivoTaskValueLabel.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
-#include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegExp>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
-
-namespace {
-
-// 1 to 15 characters, none of ~ ! # $ % ^ + * & \ / ? | : . { } ( ) ' ; = " @.
-const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,15}$");
-
-} // namespace
 
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     : KivoPrintProcessWid(new KivoPrinterSession(), parent)
@@ -68,43 +60,60 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
         if (isVisible())
             emit isPrinting(deviceSerialNumber);
     });
-    connect(m_session, &S::usbUnbound, this, &P::onUsbUnbound);
+    // The session has forgotten the printer's state already: the controls and the label follow.
+    connect(m_session, &S::usbUnbound, this, [this](bool linkLost) {
+        resetPrinterSetting();
+        if (linkLost)
+            disableAllPanelStatus();
+    });
     connect(m_session, &S::usbReleased, this, &P::unbindUSBdeviceFinished);
-    connect(m_session, &S::networkBound, this, &P::onNetworkBound);
-    connect(m_session, &S::networkUnbound, this, &P::onNetworkUnbound);
-    connect(m_session, &S::gaveUp, this, &P::onGaveUp);
-    connect(m_session, &S::installEnded, this, [this](S::Install result) { onInstallEnded(static_cast<int>(result)); });
+    connect(m_session, &S::networkBound, this, [this] { m_link->networkBound(usbDevice() != nullptr); });
+    connect(m_session, &S::networkUnbound, this, [this](bool linkLost) {
+        if (!linkLost)
+            return;
+        resetPrinterSetting();
+        disableAllPanelStatus();
+        m_link->networkLost();
+    });
+    connect(m_session, &S::gaveUp, this, [this] { m_link->gaveUp(usbDevice() != nullptr); });
+    connect(m_session, &S::installEnded, this,
+            [this](S::Install result) { m_firmware->installEnded(static_cast<int>(result)); });
     connect(m_session, &S::firmwareInstalling, this, [this] { setEnabled(false); });
-    connect(m_session, &S::firmwareUpdateFailed, this, &P::onFirmwareFailed);
+    connect(m_session, &S::firmwareUpdateFailed, this,
+            [this](const QString& title, const QString& text) { m_firmware->failed(title, text); });
     connect(m_session, &S::firmwareArchiveBad, this, [this] {
-        onFirmwareFailed(tr("Firmware Upgrade Error"), tr("Firmware file read error. Please try again later."));
+        m_firmware->failed(tr("Firmware Upgrade Error"), tr("Firmware file read error. Please try again later."));
     });
     connect(m_session, &S::firmwareStartRefused, this, [this] {
-        onFirmwareFailed(tr("Firmware Upgrade Error"),
-                         tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
-                            "transmission. Please check the firmware version and try again."));
+        m_firmware->failed(tr("Firmware Upgrade Error"),
+                           tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                              "transmission. Please check the firmware version and try again."));
     });
-    connect(m_session, &S::updateParameters, this, &P::onUpdateParameters);
+    connect(m_session, &S::updateParameters, this,
+            [this](const QByteArray& text) { m_firmware->takeParameters(text); });
     connect(m_session, &S::newerFirmwareKnown, this, &P::updateFirmware);
     // Nothing is sent, but the start is on its way as after a transfer: the controls stay off
     // until the printer answers it.
     connect(m_session, &S::fileAlreadyHeld, this, &P::sendSliceFile);
     connect(m_session, &S::jobRefused, this, [this] {
-        showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
+        m_replies.show(KivoPrinterReplyBoxes::Kind::AnnounceRefused, "refused announcement",
+                       [this] { devicePrintStatus(); });
     });
     connect(m_session, &S::progressChanged, this, [this] { onChangeProgress(m_job->lastLayer()); });
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
     m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_job);
+    m_settingPopup = std::make_unique<KivoPrinterSettingPopup>(this, ui->m_pBtnPrinterSetting);
+    m_link = std::make_unique<KivoPrinterLinkLabel>(ui->m_pUSBValue);
+    m_firmware = std::make_unique<KivoFirmwareUpgrade>(this, m_session, &m_reports, &m_replies, ui->printerVersion_lbl);
     initWidget();
+    m_controls = std::make_unique<KivoPrintControls>(ui, circleWid, m_settingPopup.get());
     initRightButtonStatus();
 
     ui->m_pLabelUpdateFlag->hide();
     ui->m_pLabelUpdateFlag->installEventFilter(this);
     ui->printerVersion_lbl->installEventFilter(this);
-
-    networkManager = new QNetworkAccessManager(this);
 
     ui->MenuFactory->hide();
     m_pLogManager = new KivoLogManager(this);
@@ -113,8 +122,6 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
 
     initConn();
 
-    m_hasResinPump = true;
-    m_noPrinterSettings = false;
     resetUIByPrinterType();
 
     setFixedWidth(320);
@@ -135,7 +142,7 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     if (m_ownsSession)
         m_session->abortLink();
     // The popup follows the page's signals: it goes first.
-    destroySettingDialog();
+    m_settingPopup->destroy();
     if (m_session->firmwareUpdater())
         emit m_session->firmwareUpdater()->sig_setThreadRunning(false);
     if (m_session->isUpdatingFirmware())
@@ -148,11 +155,6 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     // A window of its own: not deleted with the page's children.
     delete m_pLogManager;
     delete ui;
-}
-
-PrinterUpdateObject* KivoPrintProcessWid::updateObject() const
-{
-    return m_session->firmwareUpdater();
 }
 
 void KivoPrintProcessWid::keepLinkWhileHidden(bool keep)
@@ -169,8 +171,7 @@ void KivoPrintProcessWid::initWidget()
     for (QLabel* label : {ui->printerSN_value, ui->printerVersion_lbl, ui->modelname_value})
         label->setTextFormat(Qt::PlainText);
     ui->printerSN_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_pAliasValidator = new QRegExpValidator(QRegExp(kAliasPattern, Qt::CaseSensitive, QRegExp::RegExp), this);
-    ui->printerAlias_edit->setValidator(m_pAliasValidator);
+    m_alias = std::make_unique<KivoPrinterAliasEdit>(this, ui, m_session);
     ui->printerAlias_edit->setFocusPolicy(Qt::ClickFocus);
     ui->printerAlias_edit->installEventFilter(this);
     ui->printerAlias_lbl->installEventFilter(this);
@@ -238,70 +239,26 @@ void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
 {
     deviceSerialNumber = serialNumber;
     m_session->setSerialNumber(serialNumber);
+    m_alias->setSerialNumber(serialNumber);
+    m_firmware->setPrinter(serialNumber, m_printerType);
     ui->printerSN_value->setText(serialNumber);
 }
 
 void KivoPrintProcessWid::setPrinterType(const QString& type)
 {
     m_printerType = type;
+    m_firmware->setPrinter(deviceSerialNumber, type);
     resetUIByPrinterType();
 }
 
 void KivoPrintProcessWid::resetUIByPrinterType()
 {
-    const auto hideResinWidgets = [this] {
-        m_hasResinPump = false;
-        for (QWidget* widget :
-             {static_cast<QWidget*>(ui->fillbtn), static_cast<QWidget*>(ui->redrawbtn),
-              static_cast<QWidget*>(ui->autoPumpBtn), static_cast<QWidget*>(ui->ResinLevelbtn),
-              static_cast<QWidget*>(ui->resin_bottle_value), static_cast<QWidget*>(ui->resin_pool_value),
-              static_cast<QWidget*>(ui->resin_lbl), ui->m_pWidgetResinLevel})
-            widget->hide();
-    };
-    if (m_printerType == KivoPrinterType::T1) {
-        hideResinWidgets();
-    } else if (m_printerType == KivoPrinterType::KRUVA_13_FF || m_printerType == KivoPrinterType::KRUVA_15
-               || m_printerType == KivoPrinterType::KRUVA_23 || m_printerType == KivoPrinterType::OKAP) {
-        hideResinWidgets();
-        m_noPrinterSettings = true;
-        ui->m_pBtnPrinterSetting->setEnabled(false);
-    } else if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA) {
-        hideResinWidgets();
-    }
-}
-
-QPushButton* KivoPrintProcessWid::settingButton() const
-{
-    return ui->m_pBtnPrinterSetting;
-}
-
-QPushButton* KivoPrintProcessWid::printLogButton() const
-{
-    return ui->printLog;
-}
-
-QString KivoPrintProcessWid::connectionText() const
-{
-    return KivoTaskValueLabel::wholeTextOf(ui->m_pUSBValue);
+    m_controls->applyPrinterType(m_printerType);
 }
 
 int KivoPrintProcessWid::getPrinterConnectionStatus() const
 {
-    return connectionText() == tr("USB") ? 3 : 4;
-}
-
-QWidget* KivoPrintProcessWid::boxParent()
-{
-    KivoShellAccess* shell = KivoShellAccess::get();
-    return shell ? shell->workAreaPage() : nullptr;
-}
-
-QPoint KivoPrintProcessWid::boxPosition()
-{
-    QWidget* parent = boxParent();
-    if (!parent)
-        return QPoint();
-    return parent->parentWidget() ? parent->parentWidget()->mapToGlobal(parent->pos()) : parent->pos();
+    return m_link->connectionCode();
 }
 
 void KivoPrintProcessWid::reportStatistic(int code)
@@ -317,28 +274,18 @@ void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
     if (!device)
         return;
     m_session->bindUSBDevice(device);
-    ui->m_pUSBValue->setText(tr("USB"));
+    m_link->usbBound();
 }
 
 void KivoPrintProcessWid::unbindUSBdevice()
 {
     m_session->unbindUSBDevice();
-    ui->m_pUSBValue->setText(m_session->isNetworkConnected() ? tr("LAN") : tr("Disconnected"));
+    m_link->usbUnbound(m_session->isNetworkConnected());
 }
 
 USBDevice* KivoPrintProcessWid::usbDevice() const
 {
     return m_session->usbDevice();
-}
-
-int KivoPrintProcessWid::releasedUSBDeviceId() const
-{
-    return m_session->releasedUSBDeviceId();
-}
-
-bool KivoPrintProcessWid::isReleasingUSBDevice(int deviceId) const
-{
-    return m_session->isReleasingUSBDevice(deviceId);
 }
 
 int KivoPrintProcessWid::getConnecttype() const
@@ -349,13 +296,6 @@ int KivoPrintProcessWid::getConnecttype() const
 KivoPrinterReceiver* KivoPrintProcessWid::getDeviceReceiver() const
 {
     return m_session->receiver();
-}
-
-void KivoPrintProcessWid::onUsbUnbound(bool linkLost)
-{
-    resetPrinterSetting();
-    if (linkLost)
-        disconnectedLook();
 }
 
 void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
@@ -383,82 +323,41 @@ bool KivoPrintProcessWid::isWifiInit() const
     return m_session->hasAddress();
 }
 
-void KivoPrintProcessWid::onNetworkBound()
-{
-    if (!usbDevice())
-        ui->m_pUSBValue->setText(tr("LAN"));
-}
-
-void KivoPrintProcessWid::onNetworkUnbound(bool linkLost)
-{
-    if (!linkLost)
-        return;
-    resetPrinterSetting();
-    disconnectedLook();
-    ui->m_pUSBValue->setText(tr("Disconnected"));
-}
-
-void KivoPrintProcessWid::onGaveUp()
-{
-    if (!usbDevice())
-        ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
-}
-
 void KivoPrintProcessWid::showAndHide()
 {
 }
 
 void KivoPrintProcessWid::resetPrinterSetting()
 {
-    destroySettingDialog();
+    m_settingPopup->destroy();
 }
 
 void KivoPrintProcessWid::disableAllPanelStatus()
 {
-    disconnectedLook();
-}
-
-void KivoPrintProcessWid::disconnectedLook()
-{
-    // The session has forgotten the printer's state already: the controls follow.
     changeAllBtnStatus(false);
     circleWid->showStartBtn();
 }
 
 void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
 {
-    setPumpButtonsEnabled(enabled);
-    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-        button->setEnabled(enabled);
-    if (!m_noPrinterSettings)
-        ui->m_pBtnPrinterSetting->setEnabled(enabled);
-    ui->cancel_job->setEnabled(enabled);
-    circleWid->startButton()->setEnabled(enabled);
-    circleWid->resumeButton()->setEnabled(enabled);
-    circleWid->pauseButton()->setEnabled(enabled);
-    if (m_pSettingDialog)
-        m_pSettingDialog->setComponentEnable(enabled);
+    m_controls->setAll(enabled);
 }
 
 // --- Job control ------------------------------------------------------------------------------
 
 void KivoPrintProcessWid::setSliceJob(const KivoSliceResult& job)
 {
-    m_heldJob = job;
-    taskName.clear();
+    m_heldJob.hold(job);
 }
 
 void KivoPrintProcessWid::setSliceFilePath(const QString& path)
 {
-    KivoSliceResult job;
-    job.filePath = path;
-    job.printerType = m_printerType;
-    setSliceJob(job);
+    m_heldJob.holdFile(path, m_printerType);
 }
 
 QString KivoPrintProcessWid::getSliceFilePath() const
 {
-    return m_heldJob.isFor(m_printerType) ? m_heldJob.filePath : QString();
+    return m_heldJob.filePathFor(m_printerType);
 }
 
 void KivoPrintProcessWid::showProgress(int percent)
@@ -496,13 +395,8 @@ void KivoPrintProcessWid::onStartBtnClicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
     if (getSliceFilePath().isEmpty()) {
-        // A job sliced for another printer type cannot go to this printer.
-        const QString text =
-            !m_heldJob.filePath.isEmpty() && !m_heldJob.printerType.isEmpty() && m_heldJob.printerType != m_printerType
-            ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
-                  .arg(m_heldJob.printerType, m_printerType)
-            : tr("Slice not found. Please slice a model first.");
-        KivoPrompts::instance()->warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
+        KivoPrompts::instance()->warning(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
+                                         tr("Warning"), m_heldJob.refusalText(m_printerType), tr("OK"), this);
         return;
     }
     int result = 0;
@@ -517,10 +411,7 @@ void KivoPrintProcessWid::onStartBtnClicked()
     // Only "Continue" goes on; "Cancel Job", the close button and Escape abandon the print.
     if (result != QDialog::Accepted)
         return;
-    const QString path = getSliceFilePath();
-    if (taskName.isEmpty())
-        taskName = QFileInfo(path).completeBaseName().remove(QLatin1Char('\\'));
-    startPrinterTask(path, 1, taskName);
+    startPrinterTask(getSliceFilePath(), 1, m_heldJob.nameForStart(m_printerType));
     if (!self)
         return;
     reportStatistic(KivoStore::HttpOper::eStatisticsStart);
@@ -529,38 +420,32 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    // The job's facts as its slice made them; the printer's own reports complete them.
     const QString path = getSliceFilePath();
-    KivoPrintJobFacts facts = m_heldJob.isFor(m_printerType) ? m_heldJob.printFacts() : KivoPrintJobFacts();
-    // A job file whose slice is not known has no resin; its record still names one, empty.
-    if (facts.resinType.isNull())
-        facts.resinType = QLatin1String("");
-    facts.printerSn = deviceSerialNumber;
-    facts.taskName = fileName.isEmpty() ? taskName : fileName;
+    const KivoPrintJobFacts facts =
+        m_heldJob.factsFor(m_printerType, deviceSerialNumber, fileName.isEmpty() ? m_heldJob.taskName() : fileName);
     switch (m_session->issueJob(path, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
-        KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
-                                      tr("Printer is busy. Please select another printer or try again later."),
-                                      tr("OK"), this);
+        KivoPrompts::instance()->info(
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
+            tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::OnItsWay:
         KivoPrompts::instance()->info(
-            boxParent(), boxPosition(), tr("Message"),
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
             tr("A print job is already on its way to this printer. Please wait for it to start."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::Unreadable:
         KivoPrompts::instance()->error(
-            boxParent(), boxPosition(), tr("Error"),
+            KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Error"),
             tr("The print job file is missing or cannot be read. Please slice the model again."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::Issued:
         break;
     }
-    if (m_pSettingDialog)
-        m_pSettingDialog->hide();
-    m_reminderStatus = true;
+    m_settingPopup->setHidden(true);
+    m_replies.setLowResinArmed(true);
     if (!fileName.isEmpty())
-        taskName = fileName;
+        m_heldJob.setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -571,7 +456,7 @@ void KivoPrintProcessWid::onPausebtn_clicked()
 
 void KivoPrintProcessWid::onResumebtn_clicked()
 {
-    m_reminderStatus = true;
+    m_replies.setLowResinArmed(true);
     emit m_session->sendGeneralCommand(3, 1);
     reportStatistic(KivoStore::HttpOper::eStatisticsResume);
 }
@@ -585,21 +470,14 @@ void KivoPrintProcessWid::cancelbtn_clicked()
     // run) shows no edge to give the controls back: they come back now.
     if (!transferring && m_job->printerStatus() == FeedbackStateIdle) {
         showProgress(0);
-        restoreStateControls();
+        m_controls->restoreIdle(*m_job);
     }
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
 void KivoPrintProcessWid::sendSliceFile()
 {
-    for (QPushButton* button :
-         {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn, ui->m_pBtnPrinterSetting})
-        button->setEnabled(false);
-    onChangeFuncButtonStatus(false);
-    circleWid->startButton()->setEnabled(false);
-    circleWid->pauseButton()->setEnabled(false);
-    circleWid->resumeButton()->setEnabled(false);
-    ui->cancel_job->setEnabled(true);
+    m_controls->sendingLook();
 }
 
 void KivoPrintProcessWid::onTimerTicked()
@@ -610,12 +488,7 @@ void KivoPrintProcessWid::onTimerTicked()
 void KivoPrintProcessWid::onTransferingFile(bool transfering)
 {
     Q_UNUSED(transfering);
-    circleWid->startButton()->setEnabled(true);
-    circleWid->pauseButton()->setEnabled(false);
-    circleWid->resumeButton()->setEnabled(false);
-    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(true);
+    m_controls->transferEndedLook();
 }
 
 void KivoPrintProcessWid::onPrintEnded()
@@ -623,19 +496,11 @@ void KivoPrintProcessWid::onPrintEnded()
     // A print that ran and ended between two polls showed no edge: the idle printer's controls
     // come back here.
     showProgress(0);
-    restoreStateControls();
+    m_controls->restoreIdle(*m_job);
     // Idle reports leave the job row alone, so the word stays until the next print shows its name.
     ui->modelname_value->setText(tr("Print finished"));
     ui->modelname_value->setToolTip(QString());
-    // Not modal, and one at a time: a finished print needs no answer, and the user may be away.
-    if (m_printEndedBox)
-        return;
-    m_printEndedBox =
-        new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"), QString(), QString());
-    m_printEndedBox->setBoxType(KivoMessageBox::MsgInfo);
-    connect(m_printEndedBox, &QDialog::finished, m_printEndedBox, &QObject::deleteLater);
-    connect(this, &QObject::destroyed, m_printEndedBox, &QObject::deleteLater);
-    m_printEndedBox->show();
+    m_replies.printEnded();
 }
 
 void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
@@ -644,68 +509,16 @@ void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
     // them (a lost link took them anyway).
     showProgress(0);
     emit transferEnded(0);
-    restoreStateControls();
-    QString text;
-    switch (static_cast<KivoPrintJobState::Failure>(failure)) {
-    case KivoPrintJobState::Failure::AnnounceUnanswered:
-    case KivoPrintJobState::Failure::StartUnanswered:
-        text = tr("The printer did not answer. Please check the connection and try again.");
-        break;
-    case KivoPrintJobState::Failure::TransferFailed:
-        text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
-        break;
-    case KivoPrintJobState::Failure::StartRefused:
-        text = tr("The printer refused to start the print job (answer %1). Please try again.")
-                   .arg(QString::number(refusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
-        break;
-    }
+    m_controls->restoreIdle(*m_job);
     qWarning().noquote() << "print job failed:" << failure;
-    showReplyBox(ReplyBox::JobFailure, "job failure", [this, text] {
-        KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
-    });
-}
-
-void KivoPrintProcessWid::restoreStateControls()
-{
-    if (m_job->printerStatus() != FeedbackStateIdle)
-        return;
-    showFace(circleWid->startButton(), true);
-    ui->cancel_job->setEnabled(false);
-    setPumpButtonsEnabled(true);
-    if (!m_job->pumpBusy())
-        onChangeFuncButtonStatus(true);
+    m_replies.jobFailed(failure, refusal);
 }
 
 // --- Print states -----------------------------------------------------------------------------
 
-void KivoPrintProcessWid::showFace(QWidget* face, bool enabled)
-{
-    KivoButton* faces[] = {circleWid->startButton(), circleWid->pauseButton(), circleWid->resumeButton()};
-    for (KivoButton* each : faces) {
-        if (each == face) {
-            each->show();
-            each->setEnabled(enabled);
-        } else {
-            each->hide();
-        }
-    }
-}
-
-void KivoPrintProcessWid::setPumpButtonsEnabled(bool enabled)
-{
-    if (!m_hasResinPump)
-        return;
-    for (QPushButton* button : {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn})
-        button->setEnabled(enabled);
-}
-
 void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
 {
-    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-        button->setEnabled(status);
-    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-    if (m_pSettingDialog)
-        m_pSettingDialog->setComponentEnable(status);
+    m_controls->setFunctionButtons(status);
 }
 
 void KivoPrintProcessWid::waitPrint()
@@ -713,10 +526,7 @@ void KivoPrintProcessWid::waitPrint()
     ui->remaining_value->setText(KivoTaskValueLabel::wholeTextOf(ui->estimated_value));
     if (!m_job->printStateChanged())
         return;
-    showFace(circleWid->startButton(), false);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    m_controls->waitingLook();
     circleWid->setProgress(0);
     update();
 }
@@ -725,32 +535,20 @@ void KivoPrintProcessWid::printing()
 {
     if (!m_job->printStateChanged())
         return;
-    showFace(circleWid->pauseButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    m_controls->printingLook();
     circleWid->setColorCode(0);
 }
 
 void KivoPrintProcessWid::pauseFinished()
 {
-    if (!m_job->printStateChanged())
-        return;
-    showFace(circleWid->resumeButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    if (!m_job->pumpBusy())
-        onChangeFuncButtonStatus(true);
+    if (m_job->printStateChanged())
+        m_controls->pausedLook(*m_job);
 }
 
 void KivoPrintProcessWid::resumeFinished()
 {
-    if (!m_job->printStateChanged())
-        return;
-    showFace(circleWid->pauseButton(), true);
-    ui->cancel_job->setEnabled(true);
-    setPumpButtonsEnabled(true);
-    onChangeFuncButtonStatus(false);
+    if (m_job->printStateChanged())
+        m_controls->resumedLook();
 }
 
 void KivoPrintProcessWid::printFinished()
@@ -758,7 +556,7 @@ void KivoPrintProcessWid::printFinished()
     if (!m_job->printStateChanged())
         return;
     qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
-    restoreStateControls();
+    m_controls->restoreIdle(*m_job);
     circleWid->setProgress(0);
     update();
     m_statusRows->setEstimatedTime(0, true);
@@ -795,29 +593,17 @@ void KivoPrintProcessWid::redrawStarted()
 
 void KivoPrintProcessWid::pumpStoped()
 {
-    if (!m_job->pumpStateChanged() || !m_hasResinPump)
+    if (!m_job->pumpStateChanged() || !m_controls->hasResinPump())
         return;
-    ui->fillbtn->setChecked(false);
-    ui->redrawbtn->setChecked(false);
-    ui->fillbtn->setEnabled(true);
-    ui->redrawbtn->setEnabled(true);
-    ui->fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
-    ui->redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
-    if (m_job->printerStatus() == FeedbackStateIdle) {
-        for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
-            button->setEnabled(true);
-        ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
-        if (m_pSettingDialog)
-            m_pSettingDialog->setComponentEnable(true);
-    }
+    m_controls->pumpStoppedLook(*m_job);
     setShine(false);
 }
 
 void KivoPrintProcessWid::devicePrintStatus()
 {
-    KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
-                                  tr("Printer is busy. Please select another printer or try again later."), tr("OK"),
-                                  this);
+    KivoPrompts::instance()->info(
+        KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(), tr("Message"),
+        tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onChangeProgress(int layer)

@@ -1,6 +1,8 @@
 #pragma once
 #include "KivoFirmwareOffer.h"
+#include "KivoHeldPrintJob.h"
 #include "KivoMaintenanceState.h"
+#include "KivoPrinterReplyBoxes.h"
 #include "KivoPrinterReports.h"
 #include "KivoSliceResult.h"
 #include "KivoStoreHttpOper.h"
@@ -11,10 +13,8 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace KivoTest {
@@ -22,19 +22,19 @@ class PrintPageProbe;
 }
 
 class KivoCircleWid;
+class KivoFirmwareUpgrade;
 class KivoPrintJobState;
+class KivoPrintControls;
 class KivoPrintStatusRows;
-class KivoReplyBoxGate;
 class KivoLogManager;
-class KivoMessageBox;
+class KivoPrinterAliasEdit;
+class KivoPrinterLinkLabel;
 class KivoPrinterReceiver;
 class KivoPrinterSession;
+class KivoPrinterSettingPopup;
 class PrinterUpdateObject;
 class PrinterWidgetForm;
-class QNetworkAccessManager;
 class QPushButton;
-class QRegExpValidator;
-class SettingDialog;
 class USBDevice;
 
 // The control page of one printer, shown beside the printer list bar. It holds the printer's
@@ -60,6 +60,14 @@ class USBDevice;
 // for it, so it returns within one piece of the transfer.
 //
 // The page's dialogs and popup send their commands through session()'s signals.
+//
+// Beyond the session, what the page keeps and decides lives in small classes it holds and wires:
+// the held job (KivoHeldPrintJob), the printer's reports (KivoPrinterReports), the status rows
+// (KivoPrintStatusRows), the controls each state enables (KivoPrintControls), the connection label
+// (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
+// (KivoMaintenanceState), the firmware road (KivoFirmwareUpgrade), the settings popup
+// (KivoPrinterSettingPopup) and the printer-name field (KivoPrinterAliasEdit). The page keeps the
+// members its callers and dialogs know it by, which forward to them.
 class KivoPrintProcessWid : public KivoWidget,
                             public KivoStore::HttpOper::HttpDelegate,
                             public KivoStore::User::UserDelegate
@@ -100,7 +108,7 @@ public:
     // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
     static bool lowerLevelThan3_16(QString version);
     bool canStartTask() const;
-    void setReminderStatus(bool on) { m_reminderStatus = on; }
+    void setReminderStatus(bool on) { m_replies.setLowResinArmed(on); }
     int getEstimatedTime() const;
     QString getHardware() const { return QString::number(m_reports.hardware()); }
     int getDeviceId() const;
@@ -123,8 +131,6 @@ public:
     void setAirPumpOverTime(int minutes);
     void setAutoPump(bool on);
     void startUpload() {}
-    // "hh:mm:ss", hours unbounded.
-    static QString timeText(int secs);
     // The printer list bar's button of each serial number, whose tool tip shows the printer's
     // name (null: no bar).
     void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
@@ -143,13 +149,9 @@ public:
     // Binds the printer's USB device and starts its reader; binding the bound device again
     // changes nothing (its frames reach the decoder once).
     void bindUSBDevice(USBDevice* device);
-    // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too.
+    // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too,
+    // and only then may the device be destroyed (session()->releasedUSBDeviceId() names it).
     void unbindUSBdevice();
-    // The device id the last unbindUSBdeviceFinished() released (-1: none): only then may the
-    // device be destroyed. A printer plugged in again meanwhile is another device, which stays.
-    int releasedUSBDeviceId() const;
-    // Whether the device of that id is let go but the worker has not confirmed it yet.
-    bool isReleasingUSBDevice(int deviceId) const;
     // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
     // Forgets that an address was given; an open link stays open.
@@ -183,11 +185,6 @@ public:
     // logs: the window records tasks and the button shows; otherwise neither.
     void setFirmWareVersion(int major, int minor);
 
-    // Where the page's boxes go: the work area page of the main window and its screen position
-    // (no parent and the origin when there is no main window).
-    static QWidget* boxParent();
-    static QPoint boxPosition();
-
     // The firmware check's service answer: only while shown, only eRequireUpdateVersion.
     void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
 
@@ -210,8 +207,6 @@ public slots:
     // The firmware update ended away from the page (a failed download, the page going): the
     // application progress bar reads "Ready" again.
     void downloadFileError();
-    // The box for the updater's failure, in the updater's words.
-    void showUpdateFailure(const QString& title, const QString& text);
     void queryPrinterNeedUpdate();
     // Appends the text and a line feed to "command.txt" beside the executable.
     void Record_Command(QString str);
@@ -295,29 +290,6 @@ private:
     // page keeps for itself.
     friend class KivoTest::PrintPageProbe;
 
-    QString serialNumber() const { return deviceSerialNumber; }
-    bool hasResinPump() const { return m_hasResinPump; }
-    bool noPrinterSettings() const { return m_noPrinterSettings; }
-    // The settings popup (null until the settings button first opens it) and its button.
-    SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    QPushButton* settingButton() const;
-    // The text of the connection label.
-    QString connectionText() const;
-    bool reminderStatus() const { return m_reminderStatus; }
-    QString getTaskName() const { return taskName; }
-    PrinterWidgetForm* form() const { return ui; }
-    // The running firmware update, the session's: destroying the page stops it and puts the
-    // application progress bar back to "Ready".
-    PrinterUpdateObject* updateObject() const;
-    const UpdateParam& updateParam() const { return m_firmwareOffer.parameters(); }
-    QString getFirmwareVersion() const { return m_firmwareOffer.version(); }
-    // The page's print-log window (hidden until asked for) and the button that shows it; the
-    // button is shown only for firmware that keeps print logs.
-    KivoLogManager* logManager() const { return m_pLogManager; }
-    QPushButton* printLogButton() const;
-    // The check that runs 5000 ms after each showing (only while still shown).
-    void startupCheck();
-
     // The printer's replies, as the session's decoder delivers them once the session has taken
     // their state.
     void onReceiveMessage(int type);
@@ -328,19 +300,12 @@ private:
     void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
     // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
     void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
-    // The session's link changes, as the connection label and the controls show them.
-    void onUsbUnbound(bool linkLost);
-    void onNetworkBound();
-    void onNetworkUnbound(bool linkLost);
-    void onGaveUp();
 
     void initWidget();
     void initRightButtonStatus();
     void initConn();
     void resetUIByPrinterType();
-    void disconnectedLook();
     void reportStatistic(int code);
-    void destroySettingDialog();
     void waitPrint();
     void printing();
     void pauseFinished();
@@ -362,21 +327,13 @@ private:
     // A print ran to its end: the job row says so and one notice at a time tells the user.
     void onPrintEnded();
     void showProgress(int percent);
-    void setResinLevel(int bottle, int tank);
-    void lowResinWarning();
-    void setPumpButtonsEnabled(bool enabled);
-    void showFace(QWidget* face, bool enabled);
-    // A Yes/No question on the work area; true only for "Yes".
-    bool askYes(const QString& title, const QString& text);
-    // Runs the time dialog; the accepted number, 0 when cancelled or empty, -1 when the page went.
-    int askTime(const QString& title, const QString& prompt, const QString& emptyWarning);
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
     QString deviceSerialNumber;
     QString m_printerType;
-    KivoSliceResult m_heldJob;
-    QString taskName;
+    // The job the next start prints, and its task's name.
+    KivoHeldPrintJob m_heldJob;
     // The printer's session: the link, the job state with the issued job's road, the waits. The
     // page only reads the job state.
     KivoPrinterSession* m_session = nullptr;
@@ -384,30 +341,18 @@ private:
     bool m_ownsSession = false;
     const KivoPrintJobState* m_job = nullptr;
     bool m_keepLinkWhileHidden = false;
+    // The connection label, the page's own view of the connection.
+    std::unique_ptr<KivoPrinterLinkLabel> m_link;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
-    bool m_reminderStatus = false;
-    // The boxes the printer's replies open, one per kind at a time.
-    enum class ReplyBox
-    {
-        Rename,
-        FineAdjust,
-        Token,
-        RemoteMonitor,
-        AnnounceRefused,
-        Unsupported,
-        NewerFirmware,
-        FirmwareFailure,
-        JobFailure,
-    };
-    bool showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox);
-    KivoReplyBoxGate* m_replyBoxes = nullptr;
-    QPointer<KivoMessageBox> m_printEndedBox;
+    // The boxes the printer's replies open (one per kind at a time), the low-resin warning armed
+    // by a start or resume, and the print-finished note.
+    KivoPrinterReplyBoxes m_replies{this};
     KivoLogManager* m_pLogManager = nullptr;
-    QNetworkAccessManager* networkManager = nullptr;
-    QRegExpValidator* m_pAliasValidator = nullptr;
-    SettingDialog* m_pSettingDialog = nullptr;
-    bool m_hasResinPump = true;
-    bool m_noPrinterSettings = false;
+    // The printer-name field with its rename request, and the settings popup with its button.
+    std::unique_ptr<KivoPrinterAliasEdit> m_alias;
+    std::unique_ptr<KivoPrinterSettingPopup> m_settingPopup;
+    // What each print state enables, and what the model lacks.
+    std::unique_ptr<KivoPrintControls> m_controls;
 
     // What the printer's replies told of the printer itself, and the rows they fill.
     KivoPrinterReports m_reports;
@@ -415,23 +360,6 @@ private:
     // The firmware gates of the maintenance questions, the wear times and their reminders.
     KivoMaintenanceState m_maintenance;
 
-    // Firmware update, task report and page events.
-    void placeSettingDialog();
-    void onUpdateParameters(const QByteArray& text);
-    // The session's install wait is over: success when the printer accepted the install, else
-    // the error of its refusal or of an install that was never answered.
-    void onInstallEnded(int result);
-    // The firmware update ended before its install (the session's updater is gone): the
-    // progress bar is ready again and one box at a time says why.
-    void onFirmwareFailed(const QString& title, const QString& text);
-    void askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls);
-    // The controls of the state the printer reports, as after its last state change (a job that
-    // ended without starting gives back what it took).
-    void restoreStateControls();
-    // Return or Enter in the alias field: checks the name, renames the printer and tells the
-    // service.
-    void commitAlias();
-    void postAlias(const QString& name);
-    // The update parameters, the service's offer and the upgrade question.
-    KivoFirmwareOffer m_firmwareOffer;
+    // The update parameters, the service's offer, the upgrade question and the update's end.
+    std::unique_ptr<KivoFirmwareUpgrade> m_firmware;
 };

@@ -4,14 +4,16 @@
 #include "KivoPrintProcessWid.h"
 
 #include "KivoAdvanceSettingModel.h"
+#include "KivoButton.h"
+#include "KivoCircleWid.h"
 #include "KivoLogManager.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoResetZAxizDlg.h"
 #include "KivoResinLevelDialog.h"
 #include "KivoSliceSettingManager.h"
 #include "PrinterWidgetForm.h"
-#include "kivoInputTime.h"
 #include "kivofineadjustzdialog.h"
 
 #include <QPointer>
@@ -26,27 +28,6 @@ void KivoPrintProcessWid::onPrintLog_clicked()
     }
     KivoPrompts::instance()->warning(this, QPoint(), tr("Warning"),
                                      tr("Please enable logging for print on setting page.."), tr("OK"), this);
-}
-
-bool KivoPrintProcessWid::askYes(const QString& title, const QString& text)
-{
-    QWidget* parent = boxParent();
-    return KivoPrompts::instance()->choise(parent, boxPosition(), title, text, tr("Yes"), tr("No"), QString(), this)
-        == 1;
-}
-
-int KivoPrintProcessWid::askTime(const QString& title, const QString& prompt, const QString& emptyWarning)
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    QPointer<kivoInputTime> dialog = new kivoInputTime(boxParent(), title, prompt, emptyWarning);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    // The page may go while the dialog waits: the dialog goes with it, unanswered.
-    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-    if (QWidget* parent = boxParent())
-        dialog->move(parent->mapToGlobal(parent->rect().center()) - dialog->rect().center());
-    const int result = dialog->exec();
-    delete dialog;
-    return self ? result : -1;
 }
 
 void KivoPrintProcessWid::onChangeCtlBtnForStartPrint()
@@ -89,16 +70,17 @@ void KivoPrintProcessWid::on_autoPumpBtn_clicked(bool ischecked)
 void KivoPrintProcessWid::on_cleanbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    const bool yes =
-        askYes(tr("Full Screen Clean"),
-               tr("Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove "
-                  "the resin tank during cleaning. Please remove the solidified film attached to the "
-                  "bottom of the resin tank manually after exposure."));
+    const bool yes = KivoMaintenanceDialogs::askYes(
+        this, tr("Full Screen Clean"),
+        tr("Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove "
+           "the resin tank during cleaning. Please remove the solidified film attached to the "
+           "bottom of the resin tank manually after exposure."));
     if (!self || !yes)
         return;
     if (m_maintenance.asksTime()) {
-        const int time = askTime(tr("Full Screen Clean"), tr("Please set Exposure Time for Full Screen Clean."),
-                                 tr("Exposure Time cannot be null or empty."));
+        const int time = KivoMaintenanceDialogs::askTime(this, tr("Full Screen Clean"),
+                                                         tr("Please set Exposure Time for Full Screen Clean."),
+                                                         tr("Exposure Time cannot be null or empty."));
         if (time < 0)
             return;
         if (KivoMaintenanceState::timeAccepted(time))
@@ -112,13 +94,14 @@ void KivoPrintProcessWid::on_cleanbtn_clicked()
 void KivoPrintProcessWid::on_mixBtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    const bool yes = askYes(
-        tr("Mixing"),
+    const bool yes = KivoMaintenanceDialogs::askYes(
+        this, tr("Mixing"),
         tr("Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank."));
     if (!self || !yes)
         return;
     if (m_maintenance.asksTime()) {
-        const int time = askTime(tr("Mixing"), tr("Please set Mix Time."), tr("Mix Time cannot be null or empty."));
+        const int time = KivoMaintenanceDialogs::askTime(this, tr("Mixing"), tr("Please set Mix Time."),
+                                                         tr("Mix Time cannot be null or empty."));
         if (KivoMaintenanceState::timeAccepted(time))
             emit m_session->sendUserCommand(4, time);
     } else {
@@ -129,8 +112,8 @@ void KivoPrintProcessWid::on_mixBtn_clicked()
 void KivoPrintProcessWid::on_detectbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    const bool yes =
-        askYes(tr("Screen Test"), tr("Screen test, please remove the Build Platform and Resin Tank to continue."));
+    const bool yes = KivoMaintenanceDialogs::askYes(
+        this, tr("Screen Test"), tr("Screen test, please remove the Build Platform and Resin Tank to continue."));
     if (!self || !yes)
         return;
     emit m_session->sendUserCommand(12);
@@ -140,7 +123,8 @@ void KivoPrintProcessWid::on_detectbtn_clicked()
 void KivoPrintProcessWid::onResetbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    const bool yes = askYes(tr("Z-Axis Calibration"), tr("Are you sure to starting z axis calibration?"));
+    const bool yes = KivoMaintenanceDialogs::askYes(this, tr("Z-Axis Calibration"),
+                                                    tr("Are you sure to starting z axis calibration?"));
     if (!self || !yes)
         return;
     emit m_session->sendUserCommand(6);
@@ -164,9 +148,10 @@ void KivoPrintProcessWid::releaseZ()
         m_maintenance.endRelease();
         return;
     }
-    const bool yes = askYes(tr("Reset Z-Axis Zero Position"),
-                            tr("Please push the build platform down manually to touch the LCD screen, then click 'Yes' "
-                               "button to reset z axis zero' position."));
+    const bool yes = KivoMaintenanceDialogs::askYes(
+        this, tr("Reset Z-Axis Zero Position"),
+        tr("Please push the build platform down manually to touch the LCD screen, then click 'Yes' "
+           "button to reset z axis zero' position."));
     if (!self)
         return;
     m_maintenance.endRelease();

@@ -1,28 +1,25 @@
 // The control page's reply display: the dispatch of the decoder's signals to the state handlers
-// and the displays, the status values of the task grid, the result boxes and reminders, the resin
-// level pictures, the firmware version and the task identifiers of the start and cancel reports.
+// and the displays (the status rows, the reply boxes), the printer's name and version, and the
+// firmware version's gates.
 #include "KivoPrintProcessWid.h"
 
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoPlainTip.h"
+#include "KivoPrintControls.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
 #include "KivoPrinterSession.h"
+#include "KivoPrinterSettingPopup.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoPrompts.h"
-#include "KivoReplyBoxGate.h"
-#include "KivoShellAccess.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
-#include "SettingDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 
 void KivoPrintProcessWid::onReceiveMessage(int type)
@@ -110,7 +107,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         if (m_reports.takeEthernetState(value)) {
             qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
             // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
-            destroySettingDialog();
+            m_settingPopup->destroy();
         }
         break;
     case FeedbackHardwareVersion:
@@ -138,10 +135,12 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
 
 void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
 {
-    if (type == FeedbackResinLevels)
-        setResinLevel(first, second);
-    else if (type == FeedbackFirmwareVersion)
+    if (type == FeedbackResinLevels) {
+        if (m_statusRows->setResinLevel(m_printerType, first, second))
+            m_replies.lowResin();
+    } else if (type == FeedbackFirmwareVersion) {
         setFirmWareVersion(first, second);
+    }
 }
 
 void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
@@ -175,12 +174,6 @@ void KivoPrintProcessWid::onReceiveMessage(ETHNET_COMMAND commType, void* data, 
     emit sig_recevicedCommand(commType, data, dataSize);
 }
 
-QString KivoPrintProcessWid::timeText(int secs)
-{
-    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
-}
-
 void KivoPrintProcessWid::setmodelname(QString name, bool force)
 {
     m_statusRows->setModelName(name, force);
@@ -200,21 +193,10 @@ void KivoPrintProcessWid::setprintname(QString name)
     }
 }
 
-bool KivoPrintProcessWid::showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox)
-{
-    if (!m_replyBoxes)
-        m_replyBoxes = new KivoReplyBoxGate(this);
-    return m_replyBoxes->show(static_cast<int>(kind), what, showBox);
-}
-
 void KivoPrintProcessWid::setprintname(int result)
 {
-    if (result != 0)
-        return;
-    showReplyBox(ReplyBox::Rename, "rename refusal", [this] {
-        KivoPrompts::instance()->error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."),
-                                       tr("OK"), this);
-    });
+    if (result == 0)
+        m_replies.renameRefused();
 }
 
 void KivoPrintProcessWid::setprintsn(QString sn)
@@ -230,30 +212,12 @@ void KivoPrintProcessWid::setprintversion(QString text)
 
 void KivoPrintProcessWid::setFineTuneZRLT(int ok)
 {
-    showReplyBox(ReplyBox::FineAdjust, "Z compensation", [this, ok] {
-        if (ok)
-            KivoPrompts::instance()->message(boxParent(), boxPosition(), tr("Success"),
-                                             tr("Set Z-axis compensation successfully."), tr("OK"), this);
-        else
-            KivoPrompts::instance()->error(
-                boxParent(), boxPosition(), tr("Error"),
-                tr("Failed to set Z-axis compensation . Please restart the printer and try again."), tr("OK"), this);
-    });
+    m_replies.fineAdjustAnswered(ok);
 }
 
 void KivoPrintProcessWid::setTopicRLT(int ok)
 {
-    const bool shown = showReplyBox(ReplyBox::Token, "registration", [this, ok] {
-        if (ok)
-            KivoPrompts::instance()->message(boxParent(), boxPosition(), tr("Remote Monitoring"),
-                                             tr("Registration successful."), tr("OK"), this);
-        else
-            KivoPrompts::instance()->error(
-                boxParent(), boxPosition(), tr("Remote Monitoring"),
-                tr("Failed to register the printer in IoT. Please check network connection or "
-                   "restart your printer and try again."),
-                tr("OK"), this);
-    });
+    const bool shown = m_replies.tokenAnswered(ok);
     // The monitoring state is asked once per registration the user saw, not per repeated answer.
     if (shown && ok)
         emit m_session->sendUserCommand(10, 1);
@@ -262,127 +226,41 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
 void KivoPrintProcessWid::setRMRLT(int state)
 {
     m_reports.setRemoteMonitor(state);
-    if (m_pSettingDialog && m_pSettingDialog->isVisible())
-        m_pSettingDialog->setReturnMonitored(state);
+    m_settingPopup->setReturnMonitored(state);
 }
 
 void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
 {
-    if (ok != 0)
-        return;
-    showReplyBox(ReplyBox::RemoteMonitor, "remote monitoring switch refusal", [this] {
-        KivoPrompts::instance()->error(
-            boxParent(), boxPosition(), tr("Error"),
-            tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."), tr("OK"), this);
-    });
+    if (ok == 0)
+        m_replies.remoteMonitorSwitchRefused();
 }
 
 void KivoPrintProcessWid::resetUSB()
 {
-    showReplyBox(ReplyBox::Unsupported, "unknown group", [this] {
-        KivoPrompts::instance()->error(
-            boxParent(), QPoint(0, 0), tr("Error"),
-            tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"), this);
-    });
+    m_replies.unsupportedGroup();
 }
 
 void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
 {
     const bool hasTube = m_printerType != KivoPrinterType::MORVO_C && m_printerType != KivoPrinterType::MORVO_C_BETA;
-    if (!m_maintenance.takeResinPumpMinutes(minutes, hasTube))
-        return;
-    KivoPrompts::instance()->info(
-        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-        tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
-           "and retime it on printer control panel.")
-            .arg(minutes / 60.0, 0, 'f', 1),
-        tr("OK"), this);
+    if (m_maintenance.takeResinPumpMinutes(minutes, hasTube))
+        m_replies.resinPumpWorn(minutes);
 }
 
 void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
 {
-    if (!m_maintenance.takeAirPumpMinutes(minutes, KivoPrinterTypeMgr::isSeriesOne(m_printerType)))
-        return;
-    KivoPrompts::instance()->info(
-        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-        tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
-           "retime it on printer control panel.")
-            .arg(minutes / 60.0, 0, 'f', 1),
-        tr("OK"), this);
+    if (m_maintenance.takeAirPumpMinutes(minutes, KivoPrinterTypeMgr::isSeriesOne(m_printerType)))
+        m_replies.airPumpWorn(minutes);
 }
 
 void KivoPrintProcessWid::setAutoPump(bool on)
 {
-    if (!m_hasResinPump)
+    if (!m_controls->hasResinPump())
         return;
     m_maintenance.setAutoPump(on);
     ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
                                    : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
     ui->autoPumpBtn->setChecked(on);
-}
-
-void KivoPrintProcessWid::setResinLevel(int bottle, int tank)
-{
-    const QString type = m_printerType;
-    if (type == KivoPrinterType::T1 || type == KivoPrinterType::MORVO_C || type == KivoPrinterType::MORVO_C_BETA)
-        return;
-    QString tankPicture;
-    QString bottlePicture;
-    bool low = false;
-    if (type == QLatin1String("MORVO 2") || type == QLatin1String("MORVO 2 PRO")) {
-        if (tank == 178)
-            tankPicture = QStringLiteral(":/image/tank_g.png");
-        else if (tank == 177)
-            tankPicture = QStringLiteral(":/image/tank_y.png");
-        else if (tank == 176)
-            tankPicture = QStringLiteral(":/image/tank_r.png");
-        if (bottle == 0) {
-            bottlePicture = QStringLiteral(":/image/bottle_r.png");
-        } else {
-            for (int bit = 5; bit >= 0; --bit) {
-                if (!(bottle & (1 << bit)))
-                    continue;
-                if (bit >= 4) {
-                    bottlePicture = QStringLiteral(":/image/bottle_g.png");
-                    break;
-                }
-                if (bit >= 2) {
-                    bottlePicture = QStringLiteral(":/image/bottle_y.png");
-                    break;
-                }
-                bottlePicture = QStringLiteral(":/image/bottle_r.png");
-                low = true;
-            }
-        }
-    } else {
-        tankPicture = tank >= 10000 ? QStringLiteral(":/image/tank_g.png")
-            : tank >= 5000          ? QStringLiteral(":/image/tank_y.png")
-                                    : QStringLiteral(":/image/tank_r.png");
-        bottlePicture = bottle >= 480 ? QStringLiteral(":/image/bottle_g.png")
-            : bottle >= 160           ? QStringLiteral(":/image/bottle_y.png")
-                                      : QStringLiteral(":/image/bottle_r.png");
-        low = bottle <= 159;
-    }
-    if (!tankPicture.isEmpty()) {
-        ui->resin_pool_value->setPixmap(QPixmap(tankPicture));
-        ui->resin_pool_value->setProperty("picture", tankPicture);
-    }
-    if (!bottlePicture.isEmpty()) {
-        ui->resin_bottle_value->setPixmap(QPixmap(bottlePicture));
-        ui->resin_bottle_value->setProperty("picture", bottlePicture);
-    }
-    if (low)
-        lowResinWarning();
-}
-
-void KivoPrintProcessWid::lowResinWarning()
-{
-    if (!m_reminderStatus)
-        return;
-    m_reminderStatus = false;
-    KivoPrompts::instance()->keyedInfo(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(),
-                                       boxPosition(), tr("No Resin Warning"),
-                                       tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)

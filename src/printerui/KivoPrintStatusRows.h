@@ -25,6 +25,12 @@ public:
     void setTemperature(int value);
     // The lid row shows only while the printer reports its lid open (1).
     void setLidStatus(int lid);
+    // The bottle and tank pictures of the resin level the printer of that model reported (models
+    // without a level sensor show none); true when the bottle is low.
+    bool setResinLevel(const QString& printerType, int bottle, int tank);
+
+    // "hh:mm:ss", hours unbounded.
+    static QString timeText(int secs);
 
 private:
     bool keeps(bool force) const;

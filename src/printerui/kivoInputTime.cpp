@@ -1,8 +1,8 @@
 #include "kivoInputTime.h"
 
 #include "KivoLineEdit.h"
+#include "KivoMaintenanceDialogs.h"
 #include "KivoNumberFieldGuard.h"
-#include "KivoPrintProcessWid.h"
 #include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
@@ -101,7 +101,7 @@ void kivoInputTime::confirm()
         return;
     }
     reject();
-    KivoPrompts::instance()->warning(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(),
+    KivoPrompts::instance()->warning(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
                                      tr("Warning"), m_emptyWarning, tr("OK"));
 }
 

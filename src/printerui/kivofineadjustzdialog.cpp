@@ -5,7 +5,6 @@
 #include "KivoNumberFieldGuard.h"
 #include "KivoNumberInput.h"
 #include "KivoNumberPatternValidator.h"
-#include "KivoPrintProcessWid.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -153,7 +152,7 @@ void kivofineadjustzdialog::on_submit_clicked()
 {
     const QString text = m_pValueEdit->text();
     if (text.isEmpty()) {
-        KivoPrompts::instance()->info(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(),
+        KivoPrompts::instance()->info(KivoMaintenanceDialogs::boxParent(), KivoMaintenanceDialogs::boxPosition(),
                                       tr("Warning"), tr("Value cannot be null or empty."), tr("OK"));
         return;
     }

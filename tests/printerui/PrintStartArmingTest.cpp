@@ -3,6 +3,7 @@
 // why, and a transfer that never begins ends the job with a message.
 #include "PrintJobFlowFixture.h"
 
+#include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "PrinterWidgetForm.h"
 

@@ -252,8 +252,8 @@ TEST(PrintStatusRows, IdleKeepsTheJobsRowsUnlessForced)
 
 TEST(StatusDisplay, TimesTemperaturesAndNames)
 {
-    EXPECT_EQ(KivoPrintProcessWid::timeText(3725), QStringLiteral("01:02:05"));
-    EXPECT_EQ(KivoPrintProcessWid::timeText(360000), QStringLiteral("100:00:00"));
+    EXPECT_EQ(KivoPrintStatusRows::timeText(3725), QStringLiteral("01:02:05"));
+    EXPECT_EQ(KivoPrintStatusRows::timeText(360000), QStringLiteral("100:00:00"));
 
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     probe(page)->reply(31);
