@@ -76,6 +76,8 @@ constexpr double kStepTriangles = 80000.0;
 constexpr double kFarBandSteps = 2.0;
 // How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
 constexpr float kKeptSlackPixels = 0.5f;
+// The steps down whose longest sets the size the rungs ahead are made for.
+constexpr int kPaceSteps = 4;
 
 // One buffer's colour, depth and stencil into another of its size and kind.
 void copyScene(QOpenGLFramebufferObject* to, QOpenGLFramebufferObject* from)
@@ -786,7 +788,17 @@ std::vector<float> KivoSlice3DViewer::rungsAhead(float height, float step, int f
 
 std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
 {
-    return rungsAhead(height, step, 1, kNearSteps, 0);
+    std::vector<float> heights = rungsAhead(height, step, 1, kNearSteps, 0);
+    // The next cuts at the last step's size too, when the pace is longer: a run of short steps
+    // after long ones takes the rungs just below the cut, which the pace's cuts pass over.
+    const float last = m_recentSteps.empty() ? step : m_recentSteps.back();
+    if (last < step) {
+        for (const float at : rungsAhead(height, last, 1, kNearSteps, 0)) {
+            if (std::find(heights.begin(), heights.end(), at) == heights.end())
+                heights.push_back(at);
+        }
+    }
+    return heights;
 }
 
 std::vector<float> KivoSlice3DViewer::farRungs(float height, float step) const
@@ -954,6 +966,13 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     // Starting over at each new size drew the scene in full at nearly every step of a drag.
     // Only a cut above the grid's top starts it again there, its rungs still serving.
     const float slack = kKeptSlackPixels * mmPerPixel();
+    // A hand's steps change size all the time: the grid and the rungs ahead are made for the
+    // longest of the last few, not the last alone. Made for a short step, they lay a step's
+    // length below the cut, and the next, longer step found none near it.
+    m_recentSteps.push_back(step);
+    if (m_recentSteps.size() > size_t(kPaceSteps))
+        m_recentSteps.erase(m_recentSteps.begin());
+    step = *std::max_element(m_recentSteps.begin(), m_recentSteps.end());
     const float spacing = step * std::exp2(std::ceil(std::log2(std::max(1.0f, height / (step * kGridPoints)))));
     if (m_ladderSpacing <= 0.0f || height > m_ladderTop + slack) {
         m_nearClimb.stops.clear();
@@ -978,6 +997,18 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
         // Nothing below the cut yet: the whole climb now, from the plate, drawn in full once. A
         // rung far below climbs from itself, to the rungs above it only.
         std::vector<float> wanted = nearby;
+        // The climb passes the farther rungs' heights on its way: it leaves them too, as many as
+        // the buffers hold beside the near ones. Else the far climb started as low, from the
+        // plate at first, and the steps outran it to cuts with no rung close below.
+        size_t room = m_rungs.size() > nearby.size() ? m_rungs.size() - nearby.size() : 0;
+        for (const float at : farther) {
+            if (room == 0)
+                break;
+            if (std::find(wanted.begin(), wanted.end(), at) == wanted.end()) {
+                wanted.push_back(at);
+                --room;
+            }
+        }
         if (floor >= 0) {
             const float from = m_rungs[size_t(floor)].height;
             wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [&](float at) { return at < from; }),
