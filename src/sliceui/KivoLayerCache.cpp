@@ -53,6 +53,7 @@ void KivoLayerCache::resetLocked()
     m_recent.clear();
     m_current = 0;
     m_window.clear();
+    m_layerBytes = 0;
 }
 
 bool KivoLayerCache::layer(int n, Layer* layer)
@@ -87,12 +88,13 @@ bool KivoLayerCache::layer(int n, Layer* layer)
     }
     const int step = m_step;
     int ahead = kAhead;
-    // One move is a jump, not yet a pace.
-    if (std::abs(step) == 1 && m_moves.size() >= 2) {
+    // One move is a jump, not yet a pace; and before a layer of this reader is read, what the
+    // layers take is not known.
+    if (std::abs(step) == 1 && m_moves.size() >= 2 && m_layerBytes > 0) {
         const int pace = *std::max_element(m_moves.begin(), m_moves.end());
         // Within what the layers' size allows: a screen-sized image each on the 2D page keeps
         // to the few layers ahead of any other move.
-        const qint64 held = kAheadBytes / std::max<qint64>(1, m_layerBytes);
+        const qint64 held = kAheadBytes / m_layerBytes;
         ahead = std::max(kAhead, int(std::min<qint64>({qint64(pace), qint64(kMostAhead), held - 2})));
     }
     m_current = n;
@@ -154,7 +156,7 @@ void KivoLayerCache::insertLocked(int n, const Layer& layer)
     m_entries.insert(n, layer);
     m_recent.removeOne(n);
     m_recent.append(n);
-    m_layerBytes = bytesOf(layer);
+    m_layerBytes = std::max<qint64>(1, bytesOf(layer));
     // The layers a drag reads ahead are kept all: each is small, or there are no more than kAhead.
     const int capacity = std::max(kCapacity, int(m_window.size()));
     while (m_entries.size() > capacity) {

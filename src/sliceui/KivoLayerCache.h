@@ -112,7 +112,8 @@ private:
     // The sizes of the last moves of a drag, all one way (m_movesDirection), the latest last.
     std::vector<int> m_moves;
     int m_movesDirection = 0;
-    // The size of the layer read last: what a layer of this job and page takes.
+    // The size of the layer read last: what a layer of this job and page takes (0: none read
+    // since the reader was handed).
     qint64 m_layerBytes = 0;
     // The current layer and those it reads ahead, kept first when the cache is full.
     std::vector<int> m_window;
