@@ -53,6 +53,7 @@ void KivoLayerCache::resetLocked()
     m_recent.clear();
     m_current = 0;
     m_window.clear();
+    m_layerBytes = 0;
 }
 
 bool KivoLayerCache::layer(int n, Layer* layer)
@@ -66,14 +67,36 @@ bool KivoLayerCache::layer(int n, Layer* layer)
     // a single move, whose next stop no one knows, and reads ahead by single layers. A move by
     // the page keys' stride needs no second: waiting for it left the second page step's layer
     // unread, the slowest step of a run of them.
+    // A drag moves by changing amounts, a hand's pace: the layers read ahead are all those up to
+    // the longest of its last moves that way, so that the next move, shorter or as long, finds its
+    // layer read. Single neighbours left every move of more than a few layers waiting for its own.
     if (m_current != 0 && n != m_current) {
         const int delta = n - m_current;
         const bool stride =
             std::abs(delta) <= kLongestStride && (delta == m_lastDelta || std::abs(delta) == m_pageStride);
         m_step = stride ? delta : (delta > 0 ? 1 : -1);
         m_lastDelta = delta;
+        const int direction = delta > 0 ? 1 : -1;
+        if (stride || direction != m_movesDirection)
+            m_moves.clear();
+        m_movesDirection = direction;
+        if (!stride) {
+            m_moves.push_back(std::abs(delta));
+            if (m_moves.size() > size_t(kPaceMoves))
+                m_moves.erase(m_moves.begin());
+        }
     }
     const int step = m_step;
+    int ahead = kAhead;
+    // One move is a jump, not yet a pace; and before a layer of this reader is read, what the
+    // layers take is not known.
+    if (std::abs(step) == 1 && m_moves.size() >= 2 && m_layerBytes > 0) {
+        const int pace = *std::max_element(m_moves.begin(), m_moves.end());
+        // Within what the layers' size allows: a screen-sized image each on the 2D page keeps
+        // to the few layers ahead of any other move.
+        const qint64 held = kAheadBytes / m_layerBytes;
+        ahead = std::max(kAhead, int(std::min<qint64>({qint64(pace), qint64(kMostAhead), held - 2})));
+    }
     m_current = n;
     m_wanted.clear();
     const auto want = [this](int k) {
@@ -86,7 +109,7 @@ bool KivoLayerCache::layer(int n, Layer* layer)
         want(k);
     };
     keep(n);
-    for (int i = 1; i <= kAhead; ++i)
+    for (int i = 1; i <= ahead; ++i)
         keep(n + i * step);
     keep(n - (step > 0 ? 1 : -1));
 
@@ -116,12 +139,27 @@ bool KivoLayerCache::isCached(int n) const
     return m_entries.contains(n);
 }
 
+qint64 KivoLayerCache::bytesOf(const Layer& layer)
+{
+    qint64 bytes = layer.image.sizeInBytes();
+    if (layer.slabVertices)
+        bytes += qint64(layer.slabVertices->size()) * qint64(sizeof(QVector3D));
+    if (layer.slabIndices)
+        bytes += qint64(layer.slabIndices->size()) * qint64(sizeof(unsigned int));
+    if (layer.slabRim)
+        bytes += qint64(layer.slabRim->size()) * qint64(sizeof(QVector3D));
+    return bytes;
+}
+
 void KivoLayerCache::insertLocked(int n, const Layer& layer)
 {
     m_entries.insert(n, layer);
     m_recent.removeOne(n);
     m_recent.append(n);
-    while (m_entries.size() > kCapacity) {
+    m_layerBytes = std::max<qint64>(1, bytesOf(layer));
+    // The layers a drag reads ahead are kept all: each is small, or there are no more than kAhead.
+    const int capacity = std::max(kCapacity, int(m_window.size()));
+    while (m_entries.size() > capacity) {
         // The layer farthest from the current one, the least recently used of equals: the user
         // steps to the neighbours of the current layer, on either side.
         // The layers the current one reads ahead are kept before any other: a page's stride

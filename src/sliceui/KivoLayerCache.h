@@ -4,17 +4,17 @@
 // Showing a layer means a PNG of the printer's screen to decode (tens of milliseconds at
 // 3840 x 2400) or a tagged layer to decode and fill; on the GUI thread that stalls every step.
 // So layer() never reads: it answers from the cache or asks the worker for the layer, followed by
-// the next kAhead layers at the stride the user is stepping (a layer or a page) and the one
-// behind, and
-// layerReady() reports each layer read. A new request replaces the layers still waiting, so a
-// fast drag of the slider reads only the layer it stops on (and its neighbours), never the ones
-// it passed.
+// the next kAhead layers at the stride the user is stepping (a layer or a page), or on a drag
+// every layer its pace may reach next, and the one behind, and layerReady() reports each layer
+// read. A new request replaces the layers still waiting, so a fast drag of the slider reads only
+// the layer it stops on (and those ahead of it), never the ones it passed.
 //
 // What a layer becomes is the owner's reader: the image for the 2D page; for the 3D page the image
 // flipped top to bottom and reduced to the texels the page can show, or the triangulated slab.
 // Handing a new reader drops what the old one made.
 //
-// Memory: at most kCapacity layers, and the kWorkers being read; the one farthest from the
+// Memory: at most kCapacity layers, or the layers a drag reads ahead where more (their size
+// bounds them), and the kWorkers being read; the one farthest from the
 // current layer, other than those it reads ahead, is dropped first (the least recently used of
 // equals). A package layer for the 2D
 // page is one screen-sized image, about 9 MB at 3840 x 2400 grey, and for the 3D page a sixteenth
@@ -52,6 +52,11 @@ public:
     static constexpr int kWorkers = 2;
     // The longest step between two layers asked for that the read-ahead repeats.
     static constexpr int kLongestStride = 10;
+    // A drag reads ahead every layer up to the longest of its last kPaceMoves moves, at most
+    // kMostAhead, and no more than kAheadBytes of layers hold.
+    static constexpr int kPaceMoves = 4;
+    static constexpr int kMostAhead = 16;
+    static constexpr qint64 kAheadBytes = 32ll << 20;
 
     struct Layer
     {
@@ -89,6 +94,7 @@ private:
     void run();
     void resetLocked();
     void insertLocked(int n, const Layer& layer);
+    static qint64 bytesOf(const Layer& layer);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -103,6 +109,12 @@ private:
     // The last move between two layers asked for.
     int m_lastDelta = 0;
     int m_pageStride = 0;
+    // The sizes of the last moves of a drag, all one way (m_movesDirection), the latest last.
+    std::vector<int> m_moves;
+    int m_movesDirection = 0;
+    // The size of the layer read last: what a layer of this job and page takes (0: none read
+    // since the reader was handed).
+    qint64 m_layerBytes = 0;
     // The current layer and those it reads ahead, kept first when the cache is full.
     std::vector<int> m_window;
     std::deque<int> m_wanted;

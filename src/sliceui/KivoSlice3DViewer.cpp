@@ -15,14 +15,11 @@
 #include "KivoSliceLayer.h"
 #include "KivoStateSet.h"
 #include "KivoSupportInstance.h"
-#include "KivoTessellator.h"
 #include "KivoTriangleBands.h"
 #include "KivoTriangleBuffer.h"
-#include "KivoTriangleIndicesFunctor.h"
 #include "KivoViewSettingsUtils.h"
 #include "KivoWorldViewTransfrom.h"
 #include "KivoWorldViewTray.h"
-#include "TriangleIndexFunctor.h"
 #include "Uniform.h"
 
 #include <QMouseEvent>
@@ -39,7 +36,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -76,6 +72,8 @@ constexpr double kStepTriangles = 80000.0;
 constexpr double kFarBandSteps = 2.0;
 // How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
 constexpr float kKeptSlackPixels = 0.5f;
+// The steps down whose longest sets the size the rungs ahead are made for.
+constexpr int kPaceSteps = 4;
 
 // One buffer's colour, depth and stencil into another of its size and kind.
 void copyScene(QOpenGLFramebufferObject* to, QOpenGLFramebufferObject* from)
@@ -108,139 +106,6 @@ template <class T>
 void addUniform(KivoStateSet& set, const char* name, const T& value, unsigned int flag = KivoStateSet::ValueOn)
 {
     set.addUniform(QSharedPointer<Uniform>::create(QString::fromLatin1(name), value), flag);
-}
-
-// The points of the edges that belong to one triangle only, two a segment, each the way its
-// triangle runs (a line's pixels depend on its direction): where the filled area ends. Edges
-// are told apart by their vertex indices, so an edge whose twin has its own copies of the
-// points counts as rim too; that only draws a line the stencil hides.
-QSharedPointer<QVector<QVector3D>> rimOf(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices)
-{
-    struct Edge
-    {
-        std::uint64_t key;
-        unsigned int from;
-        unsigned int to;
-    };
-    std::vector<Edge> edges;
-    edges.reserve(size_t(indices.size()));
-    for (int t = 0; t + 2 < indices.size(); t += 3) {
-        for (int e = 0; e < 3; ++e) {
-            const unsigned int a = indices[t + e];
-            const unsigned int b = indices[t + (e + 1) % 3];
-            const std::uint64_t key = a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
-            edges.push_back({key, a, b});
-        }
-    }
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.key < r.key; });
-    auto rim = QSharedPointer<QVector<QVector3D>>::create();
-    for (size_t i = 0; i < edges.size();) {
-        size_t j = i + 1;
-        while (j < edges.size() && edges[j].key == edges[i].key)
-            ++j;
-        if (j - i == 1) {
-            rim->append(vertices[int(edges[i].from)]);
-            rim->append(vertices[int(edges[i].to)]);
-        }
-        i = j;
-    }
-    return rim;
-}
-
-// One contour of a tagged layer: its points' indices into the slab's vertices.
-struct Contour
-{
-    std::vector<unsigned int> indices;
-    float minX = 0.0f;
-    float minY = 0.0f;
-    float maxX = 0.0f;
-    float maxY = 0.0f;
-    bool fannable = false;
-};
-
-// Convex and simple: every turn the same way (straight ones aside), and the edges' x and y
-// directions each turn back at most twice around the loop (a star turns one way too, but winds
-// more than once).
-bool isConvex(const QVector<QVector3D>& vertices, const std::vector<unsigned int>& indices)
-{
-    const size_t n = indices.size();
-    if (n < 3)
-        return false;
-    const auto sign = [](float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); };
-    // Where one coordinate of the edges' direction last pointed, and how often it turned back.
-    struct Heading
-    {
-        int last = 0;
-        int flips = 0;
-        void see(int now)
-        {
-            if (now != 0 && last != 0 && now != last)
-                ++flips;
-            last = now != 0 ? now : last;
-        }
-    };
-    Heading x;
-    Heading y;
-    int turn = 0;
-    // Twice around, so that the direction before the first edge is known on the second lap;
-    // only the second lap's flips count.
-    for (size_t lap = 0; lap < 2; ++lap) {
-        x.flips = y.flips = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const QVector3D& a = vertices[int(indices[i])];
-            const QVector3D& b = vertices[int(indices[(i + 1) % n])];
-            const QVector3D& c = vertices[int(indices[(i + 2) % n])];
-            const float ex = b.x() - a.x();
-            const float ey = b.y() - a.y();
-            const int cross = sign(ex * (c.y() - b.y()) - ey * (c.x() - b.x()));
-            if (cross != 0 && turn != 0 && cross != turn)
-                return false;
-            turn = cross != 0 ? cross : turn;
-            x.see(sign(ex));
-            y.see(sign(ey));
-        }
-    }
-    return turn != 0 && x.flips <= 2 && y.flips <= 2;
-}
-
-// A contour can be drawn as a fan of its own points when it is convex and its bounding box meets
-// no other contour's: the non-zero rule then fills exactly its inside, whichever way it runs. A
-// prism's section is that; GLU's general tessellation of it cost several times the fan.
-void markFannable(const QVector<QVector3D>& vertices, std::vector<Contour>& contours)
-{
-    std::vector<size_t> order;
-    order.reserve(contours.size());
-    for (size_t i = 0; i < contours.size(); ++i) {
-        Contour& contour = contours[i];
-        if (contour.indices.size() < 3)
-            continue;
-        const QVector3D& first = vertices[int(contour.indices[0])];
-        contour.minX = contour.maxX = first.x();
-        contour.minY = contour.maxY = first.y();
-        for (unsigned int index : contour.indices) {
-            const QVector3D& p = vertices[int(index)];
-            contour.minX = std::min(contour.minX, p.x());
-            contour.maxX = std::max(contour.maxX, p.x());
-            contour.minY = std::min(contour.minY, p.y());
-            contour.maxY = std::max(contour.maxY, p.y());
-        }
-        contour.fannable = true;
-        order.push_back(i);
-    }
-    // Boxes that meet, touching included, by a sweep along x.
-    std::sort(order.begin(), order.end(), [&](size_t l, size_t r) { return contours[l].minX < contours[r].minX; });
-    for (size_t a = 0; a < order.size(); ++a) {
-        Contour& left = contours[order[a]];
-        for (size_t b = a + 1; b < order.size() && contours[order[b]].minX <= left.maxX; ++b) {
-            Contour& right = contours[order[b]];
-            if (right.minY <= left.maxY && left.minY <= right.maxY)
-                left.fannable = right.fannable = false;
-        }
-    }
-    for (Contour& contour : contours) {
-        if (contour.fannable)
-            contour.fannable = isConvex(vertices, contour.indices);
-    }
 }
 
 } // namespace
@@ -458,68 +323,6 @@ void KivoSlice3DViewer::setImage(const QImage& image, float height)
 void KivoSlice3DViewer::setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height)
 {
     setLayerMesh(triangulate(polygons), height);
-}
-
-KivoSlice3DViewer::SlabMesh KivoSlice3DViewer::triangulate(const QVector<QVector<QVector3D>>& polygons)
-{
-    SlabMesh mesh{QSharedPointer<QVector<QVector3D>>::create(), QSharedPointer<QVector<unsigned int>>::create(), {}};
-    // Every point goes into the one vertex array; each contour keeps its points' indices there,
-    // the closing repeat of the first point and other repeats left out.
-    std::vector<Contour> contours;
-    contours.reserve(size_t(polygons.size()));
-    int points = 0;
-    for (const QVector<QVector3D>& polygon : polygons)
-        points += polygon.size();
-    mesh.vertices->reserve(points);
-    mesh.indices->reserve(3 * points);
-    for (const QVector<QVector3D>& polygon : polygons) {
-        Contour contour;
-        contour.indices.reserve(size_t(polygon.size()));
-        for (const QVector3D& point : polygon) {
-            const unsigned int index = unsigned(mesh.vertices->size());
-            mesh.vertices->append(point);
-            if (contour.indices.empty() || mesh.vertices->at(int(contour.indices.back())) != point)
-                contour.indices.push_back(index);
-        }
-        while (contour.indices.size() > 1
-               && (*mesh.vertices)[int(contour.indices.back())] == (*mesh.vertices)[int(contour.indices.front())])
-            contour.indices.pop_back();
-        contours.push_back(std::move(contour));
-    }
-    markFannable(*mesh.vertices, contours);
-
-    // A fan's rim is its contour, each side the way its triangle runs; the tessellated rest share
-    // no vertex with the fans, so their rim is found apart.
-    QVector<QVector3D> fanRim;
-    fanRim.reserve(2 * points);
-    QVector<QSharedPointer<QVector<unsigned int>>> tessellated;
-    for (const Contour& contour : contours) {
-        if (contour.fannable) {
-            const size_t n = contour.indices.size();
-            for (size_t i = 1; i + 1 < n; ++i)
-                *mesh.indices << contour.indices[0] << contour.indices[i] << contour.indices[i + 1];
-            for (size_t i = 0; i < n; ++i)
-                fanRim << mesh.vertices->at(int(contour.indices[i]))
-                       << mesh.vertices->at(int(contour.indices[(i + 1) % n]));
-        } else if (contour.indices.size() >= 3) {
-            tessellated.append(QSharedPointer<QVector<unsigned int>>::create(
-                QVector<unsigned int>(contour.indices.begin(), contour.indices.end())));
-        }
-    }
-    QVector<unsigned int> tessellatedIndices;
-    if (!tessellated.isEmpty()) {
-        KivoTessellator tessellator;
-        tessellator.retessellatePolygons(mesh.vertices, tessellated);
-        for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(tessellator.results)) {
-            TriangleIndexFunctor<KivoTriangleIndicesFunctor> functor;
-            functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
-            tessellatedIndices += functor.indices;
-        }
-    }
-    mesh.rim = rimOf(*mesh.vertices, tessellatedIndices);
-    mesh.rim->append(fanRim);
-    *mesh.indices += tessellatedIndices;
-    return mesh;
 }
 
 void KivoSlice3DViewer::setLayerMesh(const SlabMesh& mesh, float height)
@@ -786,7 +589,17 @@ std::vector<float> KivoSlice3DViewer::rungsAhead(float height, float step, int f
 
 std::vector<float> KivoSlice3DViewer::nearRungs(float height, float step) const
 {
-    return rungsAhead(height, step, 1, kNearSteps, 0);
+    std::vector<float> heights = rungsAhead(height, step, 1, kNearSteps, 0);
+    // The next cuts at the last step's size too, when the pace is longer: a run of short steps
+    // after long ones takes the rungs just below the cut, which the pace's cuts pass over.
+    const float last = m_recentSteps.empty() ? step : m_recentSteps.back();
+    if (last < step) {
+        for (const float at : rungsAhead(height, last, 1, kNearSteps, 0)) {
+            if (std::find(heights.begin(), heights.end(), at) == heights.end())
+                heights.push_back(at);
+        }
+    }
+    return heights;
 }
 
 std::vector<float> KivoSlice3DViewer::farRungs(float height, float step) const
@@ -954,6 +767,13 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
     // Starting over at each new size drew the scene in full at nearly every step of a drag.
     // Only a cut above the grid's top starts it again there, its rungs still serving.
     const float slack = kKeptSlackPixels * mmPerPixel();
+    // A hand's steps change size all the time: the grid and the rungs ahead are made for the
+    // longest of the last few, not the last alone. Made for a short step, they lay a step's
+    // length below the cut, and the next, longer step found none near it.
+    m_recentSteps.push_back(step);
+    if (m_recentSteps.size() > size_t(kPaceSteps))
+        m_recentSteps.erase(m_recentSteps.begin());
+    step = *std::max_element(m_recentSteps.begin(), m_recentSteps.end());
     const float spacing = step * std::exp2(std::ceil(std::log2(std::max(1.0f, height / (step * kGridPoints)))));
     if (m_ladderSpacing <= 0.0f || height > m_ladderTop + slack) {
         m_nearClimb.stops.clear();
@@ -978,6 +798,18 @@ bool KivoSlice3DViewer::stepDownInto(const QMatrix4x4& view, float height, float
         // Nothing below the cut yet: the whole climb now, from the plate, drawn in full once. A
         // rung far below climbs from itself, to the rungs above it only.
         std::vector<float> wanted = nearby;
+        // The climb passes the farther rungs' heights on its way: it leaves them too, as many as
+        // the buffers hold beside the near ones. Else the far climb started as low, from the
+        // plate at first, and the steps outran it to cuts with no rung close below.
+        size_t room = m_rungs.size() > nearby.size() ? m_rungs.size() - nearby.size() : 0;
+        for (const float at : farther) {
+            if (room == 0)
+                break;
+            if (std::find(wanted.begin(), wanted.end(), at) == wanted.end()) {
+                wanted.push_back(at);
+                --room;
+            }
+        }
         if (floor >= 0) {
             const float from = m_rungs[size_t(floor)].height;
             wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [&](float at) { return at < from; }),

@@ -194,8 +194,9 @@ private:
     // The heights of the rungs that serve a cut at `x`: for each level l from `fromLevel` on, the
     // highest multiple of the spacing times 2^l at or below x (above the plate), highest first.
     std::vector<float> rungsFor(float x, int fromLevel = 0) const;
-    // The rungs the steps after one down to `height` by `step` take: those of the next few cuts,
-    // then the coarser ones of the cuts after them down to one farther down.
+    // The rungs the steps after one down to `height` at the pace `step` take: those of the next
+    // few cuts (at the pace and at the last step's size), then the coarser ones of the cuts after
+    // them down to one farther down.
     std::vector<float> nearRungs(float height, float step) const;
     std::vector<float> farRungs(float height, float step) const;
     // The rungs of the levels from `fromLevel` on of the cuts `first` to `last` steps below `height`.
@@ -286,6 +287,8 @@ private:
         bool waiting = false;
     };
     WaitingClimbs m_waitingClimbs;
+    // The sizes of the last steps down, the latest last.
+    std::vector<float> m_recentSteps;
     quint64 m_sceneGeneration = 0;
     int m_fullSceneDraws = 0;
     int m_modelDraws = 0;

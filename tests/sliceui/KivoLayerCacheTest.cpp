@@ -275,3 +275,44 @@ TEST(LayerCacheDirection, StepsOfAPageReadAheadByPages)
     EXPECT_TRUE(cache.layer(24, &layer)) << "the next page down is there at once";
     EXPECT_TRUE(cache.layer(19, &layer)) << "and the one after it";
 }
+
+// A hand drags by uneven moves: after two moves down, every layer the longest of them may reach
+// next is read ahead below the one shown, so that a shorter or as long move finds its layer read;
+// nothing above it but the one behind. Single neighbours left every move of more than a few
+// layers waiting for its own.
+TEST(LayerCacheDirection, AnUnevenDragReadsAheadAsFarAsItsPace)
+{
+    std::mutex mutex;
+    QSet<int> read;
+    KivoLayerCache cache;
+    cache.setLayerCount(kLayers);
+    cache.setReader([&](int n) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        read.insert(n);
+        return KivoLayerCache::Layer();
+    });
+    KivoLayerCache::Layer layer;
+    const auto shown = [&](int n) {
+        if (!cache.layer(n, &layer)) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "layer " << n;
+            cache.layer(n, &layer); // asked again once read, as the view does
+        }
+    };
+    shown(36);
+    shown(31); // five down
+    // What a single move reads ahead, read before the next move.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(28) && cache.isCached(32); }));
+    QTest::qWait(20);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        read.clear();
+    }
+    shown(24); // seven down
+    for (int n = 23; n >= 24 - 7; --n)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "within the pace below: " << n;
+    QTest::qWait(50);
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(read.contains(24 - 8)) << "nothing past the pace";
+    for (int n = 26; n <= 36; ++n)
+        EXPECT_FALSE(read.contains(n)) << "nothing above the layer behind: " << n;
+}

@@ -206,6 +206,11 @@ protected:
         page.setLayerPolygons({square(6, height)}, height);
         return page.grabFramebuffer().scaled(page.size());
     }
+    // The middle of layer n of 0.05 mm.
+    static float heightOf(int layer) { return 0.025f + 0.05f * float(layer); }
+    // A step within half a pixel of a rung shows the rung: its rim may cross other pixel centres
+    // than the reference's, and the dense sphere's rim is long.
+    static int rimTolerance(const KivoSlice3DViewer& page) { return page.width() * page.height() / 500; }
     // Both pages opened on a sphere of 700k triangles, 20 mm across, standing on the plate; its
     // triangle count.
     long long openWithDenseSphere(KivoSlice3DViewer& viewer, KivoSlice3DViewer& reference)
@@ -417,10 +422,7 @@ TEST_P(Slice3DViewerSteppingTest, UnevenStepsBothWaysDrawBandsNotTheScene)
     KivoSlice3DViewer viewer;
     KivoSlice3DViewer reference;
     const long long triangles = openWithDenseSphere(viewer, reference);
-    // A step within half a pixel of a rung shows the rung: its rim may cross other pixel centres
-    // than the reference's, and this section's rim is long.
-    const int tolerance = viewer.width() * viewer.height() / 500;
-    const auto heightOf = [](int layer) { return 0.025f + 0.05f * float(layer); };
+    const int tolerance = rimTolerance(viewer);
     static const int kLayers[] = {2, 7, 3, 12, 1, 5, 9, 4, 11, 6, 1, 8};
 
     int layer = 390;
@@ -474,8 +476,7 @@ TEST_P(Slice3DViewerSteppingTest, ClimbsRunWhileTheNextLayerIsReadLeaveFramesThe
     KivoSlice3DViewer climbing;
     open(climbing);
     climbing.setSlicedInst({waiting.modelGroup()->getChild(0).dynamicCast<KivoModelInstance>()});
-    const int tolerance = waiting.width() * waiting.height() / 500;
-    const auto heightOf = [](int layer) { return 0.025f + 0.05f * float(layer); };
+    const int tolerance = rimTolerance(waiting);
     static const int kLayers[] = {2, 7, 3, 12, 1, 5, 9, 4, 11, 6, 1, 8};
     long long framesWaiting = 0;
     long long framesClimbing = 0;
@@ -507,6 +508,40 @@ TEST_P(Slice3DViewerSteppingTest, ClimbsRunWhileTheNextLayerIsReadLeaveFramesThe
     walk(waiting, true, framesWaiting);
     EXPECT_GT(climbedWhileWaiting, 0) << "the climbs ran while the layers were read";
     EXPECT_LT(framesWaiting, framesClimbing * 3 / 4) << "the frames drew their bands, the climbs before them";
+}
+
+// A hand drags down by steps of two to twelve layers in no order, the view running the climbs
+// while each layer is read: once the first step has climbed from the plate, every frame draws a
+// band from a rung close below its cut, whatever the step before it was. Rungs made for the last
+// step's size alone, and a far climb left to start from the plate, had the longer steps draw
+// bands of many steps' height.
+TEST_P(Slice3DViewerSteppingTest, AnUnevenDragDownFindsARungCloseBelowEachCut)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    const long long triangles = openWithDenseSphere(viewer, reference);
+    const int tolerance = rimTolerance(viewer);
+    static const int kLayers[] = {2, 8, 4, 12, 6, 10, 2, 4, 12, 8, 6, 2, 10, 4};
+    layerFrame(viewer, heightOf(20));
+    int layer = 390;
+    layerFrame(viewer, heightOf(layer)); // up from near the plate, leaving a rung there
+    layer -= 9;
+    layerFrame(viewer, heightOf(layer)); // the first step down climbs from that rung
+    long long most = 0;
+    for (int step = 0; layer > 120; ++step) {
+        layer -= kLayers[step % 14];
+        viewer.climbWhileWaiting();
+        const long long before = viewer.modelTrianglesDrawn();
+        const QImage stepped = layerFrame(viewer, heightOf(layer));
+        most = std::max(most, viewer.modelTrianglesDrawn() - before);
+        if (step % 7 == 6) {
+            EXPECT_LE(differingPixels(stepped, layerFrame(reference, heightOf(layer))), tolerance)
+                << "down to layer " << layer;
+        }
+    }
+    // A twenty-fourth of the sphere: a band from a rung about a step below the cut. Rungs made
+    // for the last step's size alone left some cuts a band a third longer.
+    EXPECT_LE(most, triangles / 24) << "the longest band a frame drew";
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),
