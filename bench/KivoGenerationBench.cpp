@@ -20,8 +20,10 @@
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
 #include "KivoPeakMemory.h"
+#include "KivoSectionIslands.h"
 #include "KivoSupportSettings.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTriangleGrid.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -247,6 +249,24 @@ BENCHMARK(BM_GenerateFanCone)
     ->Args({400000, Upright})
     ->Args({400000, Inverted})
     ->Args({400000, Tilted60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The section islands' sweep alone on one thread (the pass a fan costs most in), over the fan
+// cone's triangle grid as generation makes it.
+void BM_SectionIslandsFanCone(benchmark::State& state)
+{
+    const QSharedPointer<KivoModelInstance> model = fanCone(int(state.range(0)), int(state.range(1)));
+    const KivoSectionIslands sections(std::make_shared<const KivoTriangleGrid>(*model));
+    size_t islands = 0;
+    for (auto _ : state)
+        islands = sections.islands(0.05f, {}, {}, 1).size();
+    state.counters["islands"] = double(islands);
+}
+BENCHMARK(BM_SectionIslandsFanCone)
+    ->Args({120000, Upright})
+    ->Args({120000, Inverted})
+    ->Args({120000, Tilted60})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

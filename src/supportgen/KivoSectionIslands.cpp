@@ -139,20 +139,41 @@ double gap(const Point2& p, const Point2& q)
 
 struct LoopBox
 {
-    double low[2], high[2];
-    double area; // by the loop's direction
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    double area = 0; // by the loop's direction
 
-    explicit LoopBox(const std::vector<Point2>& loop)
-        : low{loop.front().x, loop.front().y}
-        , high{loop.front().x, loop.front().y}
-        , area(0)
+    LoopBox() = default;
+    explicit LoopBox(const std::vector<Point2>& loop) { reset(loop); }
+    // Made anew for `loop`, in the memory the last loop's blocks took.
+    void reset(const std::vector<Point2>& loop)
     {
-        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const size_t n = loop.size();
+        low[0] = high[0] = loop.front().x;
+        low[1] = high[1] = loop.front().y;
+        area = 0;
+        const bool blocked = n >= kBlockedLoop;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        m_blockLow.assign(blocked ? (n + kBlock - 1) / kBlock : 0, inf);
+        m_blockHigh.assign(m_blockLow.size(), -inf);
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
             low[0] = std::min(low[0], loop[i].x);
             low[1] = std::min(low[1], loop[i].y);
             high[0] = std::max(high[0], loop[i].x);
             high[1] = std::max(high[1], loop[i].y);
             area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
+            if (blocked) {
+                // A corner not a number is left out: no test counts an edge that has one.
+                double& blockLow = m_blockLow[i / kBlock];
+                double& blockHigh = m_blockHigh[i / kBlock];
+                blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
+                blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
+            }
+        }
+        m_groupLow.assign(blocked ? (m_blockLow.size() + kGroup - 1) / kGroup : 0, inf);
+        m_groupHigh.assign(m_groupLow.size(), -inf);
+        for (size_t b = 0; b < m_blockLow.size(); ++b) {
+            m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
+            m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
         }
     }
     bool holds(const Point2& p) const { return low[0] <= p.x && p.x <= high[0] && low[1] <= p.y && p.y <= high[1]; }
@@ -163,86 +184,43 @@ struct LoopBox
 
     // Calls `f(i, j)` for the edges (loop[j], loop[i]), j the corner before i, that a horizontal
     // line at `y` may cross: every edge whose ends lie on both sides of it or on it, perhaps more.
-    // A point's winding and parity need only those. A fan's layer is one loop of half its
-    // triangles, tested at up to 48 points against its own and the next layer's; once a long
-    // loop has been read whole twice, its edges are filed by height in bands (a few readings'
-    // work), so that a test reads the band its point lies in.
+    // A point's winding and parity need only those, in any order. A fan's layer is one loop of
+    // half its triangles, tested at up to 48 points against its own and the next layer's: a long
+    // loop's edges are taken in blocks of consecutive ones, and groups of blocks, each with the
+    // heights its edges span (found while the box is made, in the same reading of the loop), so
+    // that a test reads the groups, then the blocks and edges of the few that span its point.
     template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
     {
         const size_t n = loop.size();
-        if (n >= kFiledLoop && ++m_tests == kTestsBeforeFiling)
-            fileByHeight(loop);
-        if (m_bandStart.empty()) {
+        if (m_groupLow.empty()) {
             for (size_t i = 0, j = n - 1; i < n; j = i++)
                 f(i, j);
             return;
         }
-        const size_t band = bandOf(y);
-        for (int k = m_bandStart[band]; k < m_bandStart[band + 1]; ++k) {
-            const size_t i = size_t(m_bandEdges[size_t(k)]);
-            f(i, i == 0 ? n - 1 : i - 1);
+        for (size_t g = 0; g < m_groupLow.size(); ++g) {
+            if (!(m_groupLow[g] <= y && y <= m_groupHigh[g]))
+                continue;
+            const size_t lastBlock = std::min(m_blockLow.size(), (g + 1) * kGroup);
+            for (size_t b = g * kGroup; b < lastBlock; ++b) {
+                if (!(m_blockLow[b] <= y && y <= m_blockHigh[b]))
+                    continue;
+                const size_t last = std::min(n, (b + 1) * kBlock);
+                for (size_t i = b * kBlock; i < last; ++i)
+                    f(i, i == 0 ? n - 1 : i - 1);
+            }
         }
     }
 
 private:
-    // Shorter loops are read whole: filing them costs more than it saves.
-    static constexpr size_t kFiledLoop = 256;
-    // Most loops are tested once or twice, and filing costs a few readings.
-    static constexpr int kTestsBeforeFiling = 3;
+    // Shorter loops are read whole: blocks cost more than they save.
+    static constexpr size_t kBlockedLoop = 256;
+    static constexpr size_t kBlock = 32; // edges
+    static constexpr size_t kGroup = 32; // blocks
 
-    // Monotone in y (every y of the loop lies at or above low[1]), so that an edge filed in the
-    // bands of its two ends is in every band between. A corner not a number goes to band 0; no
-    // test counts an edge that has one.
-    size_t bandOf(double y) const
-    {
-        const double at = (y - low[1]) * m_bandScale;
-        return at >= 0.0 ? size_t(std::min(at, m_lastBand)) : 0;
-    }
-
-    void fileByHeight(const std::vector<Point2>& loop) const
-    {
-        const size_t n = loop.size();
-        const size_t bands = n / 4;
-        const double height = high[1] - low[1];
-        if (!(height > 0) || !std::isfinite(height))
-            return;
-        m_bandScale = double(bands) / height;
-        m_lastBand = double(bands);
-        m_bandStart.assign(bands + 2, 0);
-        std::vector<std::pair<int, int>> spans(n);
-        // An edge across many bands (a loop of long edges) could make the filing grow past a few
-        // times the loop: such a loop stays read whole.
-        size_t filed = 0;
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            double a = loop[i].y;
-            double b = loop[j].y;
-            if (b < a)
-                std::swap(a, b);
-            const size_t from = bandOf(a);
-            const size_t to = std::max(from, bandOf(b));
-            spans[i] = {int(from), int(to)};
-            filed += to - from + 1;
-            if (filed > 4 * n) {
-                m_bandStart.clear();
-                return;
-            }
-            for (size_t k = from; k <= to; ++k)
-                ++m_bandStart[k + 1];
-        }
-        for (size_t k = 1; k < m_bandStart.size(); ++k)
-            m_bandStart[k] += m_bandStart[k - 1];
-        m_bandEdges.resize(filed);
-        std::vector<int> at(m_bandStart.begin(), m_bandStart.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            for (int k = spans[i].first; k <= spans[i].second; ++k)
-                m_bandEdges[size_t(at[size_t(k)]++)] = int(i);
-    }
-
-    mutable int m_tests = 0;
-    mutable double m_bandScale = 0;
-    mutable double m_lastBand = 0;
-    mutable std::vector<int> m_bandStart; // per band, where its edges start in m_bandEdges
-    mutable std::vector<int> m_bandEdges; // the index i of each edge, band after band
+    // Per block of kBlock edges (edge i ends at corner i), the lowest and highest y of its ends;
+    // per group of kGroup blocks, those of its blocks.
+    std::vector<double> m_blockLow, m_blockHigh;
+    std::vector<double> m_groupLow, m_groupHigh;
 };
 
 struct Work
@@ -258,10 +236,16 @@ struct Work
     // cut runs between the same edges as the last one chained (a layer between the same corners
     // of the same triangles) follows the chains kept from it, by segment number, the open ones
     // first.
-    std::vector<Segment> chainedCut;
+    std::vector<std::pair<int, int>> chainedCut;
     std::vector<int> chained;
     std::vector<size_t> chainEnds;
     size_t openChains = 0;
+    // Where each segment's end goes when the cut runs between the same edges: its place among
+    // the chains' corners laid end to end (a chain's start just before its first segment's end),
+    // so that the cut writes the chains as it goes instead of gathering them after.
+    std::vector<unsigned int> placeOf;
+    std::vector<char> startsChain;
+    std::vector<Point2> corners;
 
     explicit Work(int edges)
         : startingOn(size_t(edges), -1)
@@ -315,6 +299,10 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
     // The cut: a segment per triangle crossed, its outside on the right, written in place.
     w.segments.resize(crossing.size());
     size_t cut = 0;
+    // Whether the cut so far runs between the edges of the last one chained, segment by segment.
+    bool sameEdges = !w.chainEnds.empty();
+    if (sameEdges)
+        w.corners.resize(w.chained.size() + w.chainEnds.size());
     for (const Cuttable& c : crossing) {
         const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
                                double(c.corner[2].z()) >= height};
@@ -347,27 +335,37 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         s.a[1] = ends[first][1];
         s.b[0] = ends[1 - first][0];
         s.b[1] = ends[1 - first][1];
+        sameEdges = sameEdges && cut < w.chainedCut.size() && w.chainedCut[cut].first == s.from
+            && w.chainedCut[cut].second == s.to;
+        if (sameEdges) {
+            Point2* corner = w.corners.data() + w.placeOf[cut];
+            *corner = {s.b[0], s.b[1]};
+            if (w.startsChain[cut])
+                corner[-1] = {s.a[0], s.a[1]};
+        }
         ++cut;
     }
     w.segments.resize(cut);
+    sameEdges = sameEdges && cut == w.chainedCut.size();
 
-    // Chains along the mesh's edges; those that end at an open edge are joined below.
-    w.loops.clear();
+    // Chains along the mesh's edges; those that end at an open edge are joined below. The loops
+    // are written over the vectors of the layer before last (their memory kept).
+    size_t loopsMade = 0;
+    const auto nextLoop = [&]() -> std::vector<Point2>& {
+        if (loopsMade == w.loops.size())
+            w.loops.emplace_back();
+        return w.loops[loopsMade++];
+    };
     w.open.clear();
-    const auto sameEdges = [](const Segment& a, const Segment& b) { return a.from == b.from && a.to == b.to; };
-    if (!w.chainEnds.empty() && w.segments.size() == w.chainedCut.size()
-        && std::equal(w.segments.cbegin(), w.segments.cend(), w.chainedCut.cbegin(), sameEdges)) {
+    if (sameEdges) {
         size_t begin = 0;
         for (size_t c = 0; c < w.chainEnds.size(); ++c) {
             const size_t end = w.chainEnds[c];
-            std::vector<Point2> chain(end - begin + 1);
-            const Segment& first = w.segments[size_t(w.chained[begin])];
-            chain[0] = {first.a[0], first.a[1]};
-            for (size_t k = begin; k < end; ++k) {
-                const Segment& s = w.segments[size_t(w.chained[k])];
-                chain[k - begin + 1] = {s.b[0], s.b[1]};
-            }
-            (c < w.openChains ? w.open : w.loops).push_back(std::move(chain));
+            if (c < w.openChains)
+                w.open.emplace_back();
+            std::vector<Point2>& chain = c < w.openChains ? w.open.back() : nextLoop();
+            chain.assign(w.corners.cbegin() + std::ptrdiff_t(begin + c),
+                         w.corners.cbegin() + std::ptrdiff_t(end + c + 1));
             begin = end;
         }
     } else {
@@ -379,8 +377,9 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         w.used.assign(w.segments.size(), 0);
         w.chained.clear();
         w.chainEnds.clear();
-        const auto follow = [&](size_t i) {
-            std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
+        const auto follow = [&](size_t i, std::vector<Point2>& chain) {
+            chain.clear();
+            chain.push_back({w.segments[i].a[0], w.segments[i].a[1]});
             while (!w.used[i]) {
                 w.used[i] = 1;
                 w.chained.push_back(int(i));
@@ -391,21 +390,35 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
                 i = size_t(following);
             }
             w.chainEnds.push_back(w.chained.size());
-            return chain;
         };
         for (size_t i = 0; i < w.segments.size(); ++i)
-            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
-                w.open.push_back(follow(i));
+            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)]) {
+                w.open.emplace_back();
+                follow(i, w.open.back());
+            }
         w.openChains = w.open.size();
         for (size_t i = 0; i < w.segments.size(); ++i)
             if (!w.used[i])
-                w.loops.push_back(follow(i));
-        for (const Segment& s : w.segments) {
+                follow(i, nextLoop());
+        w.chainedCut.resize(w.segments.size());
+        for (size_t i = 0; i < w.segments.size(); ++i) {
+            const Segment& s = w.segments[i];
             w.startingOn[size_t(s.from)] = -1;
             w.endingOn[size_t(s.to)] = 0;
+            w.chainedCut[i] = {s.from, s.to};
         }
-        w.chainedCut = w.segments;
+        w.placeOf.resize(w.segments.size());
+        w.startsChain.assign(w.segments.size(), 0);
+        size_t begin = 0;
+        for (size_t c = 0; c < w.chainEnds.size(); ++c) {
+            for (size_t k = begin; k < w.chainEnds[c]; ++k)
+                w.placeOf[size_t(w.chained[k])] = unsigned(k + c + 1);
+            if (begin < w.chainEnds[c])
+                w.startsChain[size_t(w.chained[begin])] = 1;
+            begin = w.chainEnds[c];
+        }
     }
+    w.loops.resize(loopsMade);
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
     // for what is left, also to the nearest end with that chain turned round; what still
     // does not close is dropped.
@@ -457,9 +470,9 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         w.open = std::move(left);
     }
 
-    w.boxes.clear();
-    for (const auto& loop : w.loops)
-        w.boxes.push_back(LoopBox(loop));
+    w.boxes.resize(w.loops.size());
+    for (size_t l = 0; l < w.loops.size(); ++l)
+        w.boxes[l].reset(w.loops[l]);
 }
 
 // The layer's filled regions: its loops filled by nonzero winding.
@@ -865,20 +878,31 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         const int start = from > firstLayer ? from - 1 : from;
         const double startHeight = (double(start) + 0.5) * step;
         std::vector<Cuttable> active;
+        // The lowest top of what crosses: a layer below it drops nothing, and is not searched.
+        float soonest = std::numeric_limits<float>::infinity();
+        const auto enter = [&](size_t t) {
+            active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, t));
+            soonest = std::min(soonest, active.back().highest);
+        };
         size_t next = 0;
         for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
             if (double(highest[byLowest[next]]) >= startHeight)
-                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next]));
+                enter(byLowest[next]);
         Work w(edgeCount());
         std::vector<std::vector<Point2>> belowLoops;
         std::vector<LoopBox> belowBoxes;
         for (int layer = start; layer < to; ++layer) {
             const double height = (double(layer) + 0.5) * step;
             while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
-                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
-            active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](const Cuttable& c) { return double(c.highest) < height; }),
-                         active.end());
+                enter(byLowest[next++]);
+            if (double(soonest) < height) {
+                active.erase(std::remove_if(active.begin(), active.end(),
+                                            [&](const Cuttable& c) { return double(c.highest) < height; }),
+                             active.end());
+                soonest = std::numeric_limits<float>::infinity();
+                for (const Cuttable& c : active)
+                    soonest = std::min(soonest, c.highest);
+            }
             sliceLayer(height, active, w);
             if (layer >= from) {
                 if (sliced)
