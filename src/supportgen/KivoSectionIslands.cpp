@@ -223,6 +223,54 @@ private:
     std::vector<double> m_groupLow, m_groupHigh;
 };
 
+// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
+// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
+// corner indices and its mesh's half edges every layer.
+struct Cuttable
+{
+    QVector3D corner[3];
+    int edge[3]; // from corner i to i + 1
+    float normalX, normalY;
+    float highest;
+};
+
+// The segment a triangle's cut at `height` gives, its outside on the right, into `s`; false when
+// the cut is no segment (the plane only meets a corner, or misses).
+inline __attribute__((always_inline)) bool cutOf(const Cuttable& c, double height, Segment& s)
+{
+    const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
+                           double(c.corner[2].z()) >= height};
+    // Worked out aside and written once: turning a segment just written costs a stall.
+    double ends[2][2];
+    int edges[2];
+    int cuts = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int j = i == 2 ? 0 : i + 1;
+        if (above[i] == above[j])
+            continue;
+        const QVector3D& p = c.corner[i];
+        const QVector3D& q = c.corner[j];
+        const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
+        if (cuts < 2) {
+            ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
+            ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
+            edges[cuts] = c.edge[i];
+        }
+        ++cuts;
+    }
+    if (cuts != 2)
+        return false;
+    const int first =
+        (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
+    s.from = edges[first];
+    s.to = edges[1 - first];
+    s.a[0] = ends[first][0];
+    s.a[1] = ends[first][1];
+    s.b[0] = ends[1 - first][0];
+    s.b[1] = ends[1 - first][1];
+    return true;
+}
+
 struct Work
 {
     std::vector<Segment> segments;
@@ -240,29 +288,94 @@ struct Work
     std::vector<int> chained;
     std::vector<size_t> chainEnds;
     size_t openChains = 0;
-    // Where each segment's end goes when the cut runs between the same edges: its place among
-    // the chains' corners laid end to end (a chain's start just before its first segment's end),
-    // so that the cut writes the chains as it goes instead of gathering them after.
-    std::vector<unsigned int> placeOf;
-    std::vector<char> startsChain;
-    std::vector<Point2> corners;
+    // The triangle each segment was cut from, by its place among those crossing.
+    std::vector<unsigned int> cutFrom;
+    // While the same triangles cross layer after layer, a copy of them in the order the chains
+    // follow their segments, with the edges each segment ran between, and the ones that gave no
+    // segment: the next layer is cut along its chains, each corner written where it goes, as
+    // long as every triangle still runs between the same edges (then the layer is one the
+    // chains above would follow).
+    std::vector<Cuttable> inChainOrder;
+    std::vector<std::pair<int, int>> edgesInChainOrder;
+    std::vector<Cuttable> uncut;
+    bool chainOrdered = false;
+    // Whether `segments` is not the last layer's cut (a layer cut along its chains writes none).
+    bool segmentsStale = false;
 
     explicit Work(int edges)
         : startingOn(size_t(edges), -1)
         , endingOn(size_t(edges), 0)
     {
     }
-};
 
-// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
-// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
-// corner indices and its mesh's half edges every layer.
-struct Cuttable
-{
-    QVector3D corner[3];
-    int edge[3]; // from corner i to i + 1
-    float normalX, normalY;
-    float highest;
+    // The layer's segments, by the triangles crossing it in their order.
+    void cutSegments(double height, const std::vector<Cuttable>& crossing)
+    {
+        segments.resize(crossing.size());
+        cutFrom.resize(crossing.size());
+        size_t cut = 0;
+        for (size_t t = 0; t < crossing.size(); ++t)
+            if (cutOf(crossing[t], height, segments[cut]))
+                cutFrom[cut++] = unsigned(t);
+        segments.resize(cut);
+        cutFrom.resize(cut);
+        segmentsStale = false;
+    }
+
+    std::vector<Point2>& nextLoop(size_t& made)
+    {
+        if (made == loops.size())
+            loops.emplace_back();
+        return loops[made++];
+    }
+
+    // The layer's chains along those of the last one, cut triangle by triangle in their order;
+    // false, with the chains left unfinished, where some triangle runs between other edges.
+    bool cutAlongChains(double height, size_t& loopsMade)
+    {
+        Segment s;
+        for (const Cuttable& c : uncut)
+            if (cutOf(c, height, s))
+                return false;
+        open.clear();
+        size_t begin = 0;
+        for (size_t c = 0; c < chainEnds.size(); ++c) {
+            const size_t end = chainEnds[c];
+            if (c < openChains)
+                open.emplace_back();
+            std::vector<Point2>& chain = c < openChains ? open.back() : nextLoop(loopsMade);
+            chain.resize(end - begin + 1);
+            for (size_t k = begin; k < end; ++k) {
+                if (!cutOf(inChainOrder[k], height, s) || s.from != edgesInChainOrder[k].first
+                    || s.to != edgesInChainOrder[k].second)
+                    return false;
+                if (k == begin)
+                    chain[0] = {s.a[0], s.a[1]};
+                chain[k - begin + 1] = {s.b[0], s.b[1]};
+            }
+            begin = end;
+        }
+        return true;
+    }
+
+    // Keeps the triangles in the order the chains just made follow them.
+    void orderByChains(const std::vector<Cuttable>& crossing)
+    {
+        inChainOrder.resize(chained.size());
+        edgesInChainOrder.resize(chained.size());
+        std::vector<char> cutting(crossing.size(), 0);
+        for (size_t k = 0; k < chained.size(); ++k) {
+            const size_t i = size_t(chained[k]);
+            inChainOrder[k] = crossing[cutFrom[i]];
+            edgesInChainOrder[k] = chainedCut[i];
+            cutting[cutFrom[i]] = 1;
+        }
+        uncut.clear();
+        for (size_t t = 0; t < crossing.size(); ++t)
+            if (!cutting[t])
+                uncut.push_back(crossing[t]);
+        chainOrdered = true;
+    }
 };
 
 // Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
@@ -293,69 +406,17 @@ std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std:
     return out;
 }
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
-void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
+// The cut and its chains, made afresh or followed from the last ones chained where the cut runs
+// between the same edges.
+void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, size_t& loopsMade)
 {
-    // The cut: a segment per triangle crossed, its outside on the right, written in place.
-    w.segments.resize(crossing.size());
-    size_t cut = 0;
-    // Whether the cut so far runs between the edges of the last one chained, segment by segment.
-    bool sameEdges = !w.chainEnds.empty();
-    if (sameEdges)
-        w.corners.resize(w.chained.size() + w.chainEnds.size());
-    for (const Cuttable& c : crossing) {
-        const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
-                               double(c.corner[2].z()) >= height};
-        // Worked out aside and written once: turning a segment just written costs a stall.
-        double ends[2][2];
-        int edges[2];
-        int cuts = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int j = i == 2 ? 0 : i + 1;
-            if (above[i] == above[j])
-                continue;
-            const QVector3D& p = c.corner[i];
-            const QVector3D& q = c.corner[j];
-            const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
-            if (cuts < 2) {
-                ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
-                ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-                edges[cuts] = c.edge[i];
-            }
-            ++cuts;
-        }
-        if (cuts != 2)
-            continue;
-        const int first =
-            (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
-        Segment& s = w.segments[cut];
-        s.from = edges[first];
-        s.to = edges[1 - first];
-        s.a[0] = ends[first][0];
-        s.a[1] = ends[first][1];
-        s.b[0] = ends[1 - first][0];
-        s.b[1] = ends[1 - first][1];
-        sameEdges = sameEdges && cut < w.chainedCut.size() && w.chainedCut[cut].first == s.from
-            && w.chainedCut[cut].second == s.to;
-        if (sameEdges) {
-            Point2* corner = w.corners.data() + w.placeOf[cut];
-            *corner = {s.b[0], s.b[1]};
-            if (w.startsChain[cut])
-                corner[-1] = {s.a[0], s.a[1]};
-        }
-        ++cut;
-    }
-    w.segments.resize(cut);
-    sameEdges = sameEdges && cut == w.chainedCut.size();
-
+    w.cutSegments(height, crossing);
+    bool sameEdges = !w.chainEnds.empty() && w.segments.size() == w.chainedCut.size();
+    for (size_t i = 0; sameEdges && i < w.segments.size(); ++i)
+        sameEdges = w.chainedCut[i].first == w.segments[i].from && w.chainedCut[i].second == w.segments[i].to;
     // Chains along the mesh's edges; those that end at an open edge are joined below. The loops
     // are written over the vectors of the layer before last (their memory kept).
-    size_t loopsMade = 0;
-    const auto nextLoop = [&]() -> std::vector<Point2>& {
-        if (loopsMade == w.loops.size())
-            w.loops.emplace_back();
-        return w.loops[loopsMade++];
-    };
+    const auto nextLoop = [&]() -> std::vector<Point2>& { return w.nextLoop(loopsMade); };
     w.open.clear();
     if (sameEdges) {
         size_t begin = 0;
@@ -364,8 +425,13 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
             if (c < w.openChains)
                 w.open.emplace_back();
             std::vector<Point2>& chain = c < w.openChains ? w.open.back() : nextLoop();
-            chain.assign(w.corners.cbegin() + std::ptrdiff_t(begin + c),
-                         w.corners.cbegin() + std::ptrdiff_t(end + c + 1));
+            chain.resize(end - begin + 1);
+            const Segment& first = w.segments[size_t(w.chained[begin])];
+            chain[0] = {first.a[0], first.a[1]};
+            for (size_t k = begin; k < end; ++k) {
+                const Segment& s = w.segments[size_t(w.chained[k])];
+                chain[k - begin + 1] = {s.b[0], s.b[1]};
+            }
             begin = end;
         }
     } else {
@@ -407,16 +473,27 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
             w.endingOn[size_t(s.to)] = 0;
             w.chainedCut[i] = {s.from, s.to};
         }
-        w.placeOf.resize(w.segments.size());
-        w.startsChain.assign(w.segments.size(), 0);
-        size_t begin = 0;
-        for (size_t c = 0; c < w.chainEnds.size(); ++c) {
-            for (size_t k = begin; k < w.chainEnds[c]; ++k)
-                w.placeOf[size_t(w.chained[k])] = unsigned(k + c + 1);
-            if (begin < w.chainEnds[c])
-                w.startsChain[size_t(w.chained[begin])] = 1;
-            begin = w.chainEnds[c];
-        }
+    }
+}
+
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
+// `sameTriangles` says that they are the ones of the last call on `w`, in the same order: then a
+// layer whose triangles all run between the edges they ran between is cut along the chains
+// kept, and its segments are left to be cut (Work::cutSegments) when they are asked for.
+void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, bool sameTriangles = false)
+{
+    size_t loopsMade = 0;
+    if (!sameTriangles)
+        w.chainOrdered = false;
+    if (w.chainOrdered && w.cutAlongChains(height, loopsMade)) {
+        w.segmentsStale = true;
+    } else {
+        loopsMade = 0;
+        w.chainOrdered = false;
+        sliceCut(height, crossing, w, loopsMade);
+        // Two layers in a row between the same triangles: likely more to come.
+        if (sameTriangles && !w.chainOrdered)
+            w.orderByChains(crossing);
     }
     w.loops.resize(loopsMade);
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
@@ -568,8 +645,9 @@ constexpr int kLayersARange = 64;
 
 // Adds to `found` the regions of a layer, sliced into `w`, that nothing lit in the layer below
 // meets.
-void settle(int layer, double height, float smallest, const Work& w, const std::vector<std::vector<Point2>>& belowLoops,
-            const std::vector<LoopBox>& belowBoxes, std::vector<KivoSectionIslands::Island>& found)
+void settle(int layer, double height, float smallest, const std::vector<Cuttable>& crossing, Work& w,
+            const std::vector<std::vector<Point2>>& belowLoops, const std::vector<LoopBox>& belowBoxes,
+            std::vector<KivoSectionIslands::Island>& found)
 {
     // Neighbouring layers differ little: a loop rests on the layer below when some of its
     // corners lie in what that layer fills, or when some corners of a loop below lie inside
@@ -591,6 +669,8 @@ void settle(int layer, double height, float smallest, const Work& w, const std::
                 unsettled += std::fabs(w.boxes[l].area);
         }
     if (unsettled >= double(smallest)) {
+        if (w.segmentsStale)
+            w.cutSegments(height, crossing);
         const std::vector<Region> below = fill(belowLoops);
         for (const Region& r : fill(w.loops)) {
             if (r.area < double(smallest) || meetsAny(r, below))
@@ -880,9 +960,12 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         std::vector<Cuttable> active;
         // The lowest top of what crosses: a layer below it drops nothing, and is not searched.
         float soonest = std::numeric_limits<float>::infinity();
+        // Whether `active` changed since the last layer was sliced.
+        bool changed = true;
         const auto enter = [&](size_t t) {
             active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, t));
             soonest = std::min(soonest, active.back().highest);
+            changed = true;
         };
         size_t next = 0;
         for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
@@ -896,18 +979,20 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
             while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
                 enter(byLowest[next++]);
             if (double(soonest) < height) {
-                active.erase(std::remove_if(active.begin(), active.end(),
-                                            [&](const Cuttable& c) { return double(c.highest) < height; }),
-                             active.end());
+                const auto kept = std::remove_if(active.begin(), active.end(),
+                                                 [&](const Cuttable& c) { return double(c.highest) < height; });
+                changed = changed || kept != active.end();
+                active.erase(kept, active.end());
                 soonest = std::numeric_limits<float>::infinity();
                 for (const Cuttable& c : active)
                     soonest = std::min(soonest, c.highest);
             }
-            sliceLayer(height, active, w);
+            sliceLayer(height, active, w, !changed);
+            changed = false;
             if (layer >= from) {
                 if (sliced)
                     sliced(height, inPlan(w.loops));
-                settle(layer, height, smallest, w, belowLoops, belowBoxes, found);
+                settle(layer, height, smallest, active, w, belowLoops, belowBoxes, found);
             }
             std::swap(belowLoops, w.loops);
             std::swap(belowBoxes, w.boxes);
