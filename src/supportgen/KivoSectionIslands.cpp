@@ -140,7 +140,6 @@ double gap(const Point2& p, const Point2& q)
 struct LoopBox
 {
     double low[2] = {0, 0}, high[2] = {0, 0};
-    double area = 0; // by the loop's direction
 
     LoopBox() = default;
     explicit LoopBox(const std::vector<Point2>& loop) { reset(loop); }
@@ -148,33 +147,55 @@ struct LoopBox
     void reset(const std::vector<Point2>& loop)
     {
         const size_t n = loop.size();
-        low[0] = high[0] = loop.front().x;
-        low[1] = high[1] = loop.front().y;
-        area = 0;
-        const bool blocked = n >= kBlockedLoop;
+        open(n, loop.front());
+        for (size_t i = 0, j = n - 1; i < n; j = i++)
+            take(i, loop[i], loop[j]);
+        close();
+    }
+    // The same made corner by corner, as a loop is written: open() with its corner count and
+    // first corner, take() for every corner i with the one before it (the last one before the
+    // first), in any order, then close(). Only minima and maxima are taken, so the order
+    // changes nothing.
+    void open(size_t n, const Point2& front)
+    {
+        low[0] = high[0] = front.x;
+        low[1] = high[1] = front.y;
         constexpr double inf = std::numeric_limits<double>::infinity();
-        m_blockLow.assign(blocked ? (n + kBlock - 1) / kBlock : 0, inf);
+        m_blockLow.assign(n >= kBlockedLoop ? (n + kBlock - 1) / kBlock : 0, inf);
         m_blockHigh.assign(m_blockLow.size(), -inf);
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            low[0] = std::min(low[0], loop[i].x);
-            low[1] = std::min(low[1], loop[i].y);
-            high[0] = std::max(high[0], loop[i].x);
-            high[1] = std::max(high[1], loop[i].y);
-            area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
-            if (blocked) {
-                // A corner not a number is left out: no test counts an edge that has one.
-                double& blockLow = m_blockLow[i / kBlock];
-                double& blockHigh = m_blockHigh[i / kBlock];
-                blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
-                blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
-            }
+    }
+    void take(size_t i, const Point2& corner, const Point2& before)
+    {
+        low[0] = std::min(low[0], corner.x);
+        low[1] = std::min(low[1], corner.y);
+        high[0] = std::max(high[0], corner.x);
+        high[1] = std::max(high[1], corner.y);
+        if (!m_blockLow.empty()) {
+            // A corner not a number is left out: no test counts an edge that has one.
+            double& blockLow = m_blockLow[i / kBlock];
+            double& blockHigh = m_blockHigh[i / kBlock];
+            blockLow = std::min(blockLow, std::min(corner.y, before.y));
+            blockHigh = std::max(blockHigh, std::max(corner.y, before.y));
         }
-        m_groupLow.assign(blocked ? (m_blockLow.size() + kGroup - 1) / kGroup : 0, inf);
+    }
+    void close()
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
         m_groupHigh.assign(m_groupLow.size(), -inf);
         for (size_t b = 0; b < m_blockLow.size(); ++b) {
             m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
             m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
         }
+    }
+    // The loop's area by its direction, summed as the loop runs. Only a loop the quick tests
+    // leave unsettled asks for it.
+    static double areaOf(const std::vector<Point2>& loop)
+    {
+        double area = 0;
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+            area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
+        return area;
     }
     bool holds(const Point2& p) const { return low[0] <= p.x && p.x <= high[0] && low[1] <= p.y && p.y <= high[1]; }
     bool meets(const LoopBox& o) const
@@ -271,6 +292,70 @@ inline __attribute__((always_inline)) bool cutOf(const Cuttable& c, double heigh
     return true;
 }
 
+// A triangle whose cut runs between the same two edges layer after layer, laid out for that cut:
+// the ends of the two edges it crosses (in the order cutOf() meets them), what of their
+// coordinates does not depend on the height worked out once, exactly as cutOf() works it out.
+struct Sliver
+{
+    double px[2], py[2], pz[2]; // each crossed edge's first corner
+    double dx[2], dy[2], dz[2]; // its second corner less its first
+    double normalX, minusNormalY;
+    float z[3];   // the corners' heights
+    int above;    // which corners lay at or above the layer it was laid out for, a bit each
+    int edge[2];  // the crossed edges
+    int from, to; // the edges its segment ran between
+
+    static int aboveOf(const float z[3], double height)
+    {
+        return (double(z[0]) >= height ? 1 : 0) | (double(z[1]) >= height ? 2 : 0) | (double(z[2]) >= height ? 4 : 0);
+    }
+
+    // `c` as cut at `height` into `s`.
+    Sliver(const Cuttable& c, double height, const Segment& s)
+        : normalX(double(c.normalX))
+        , minusNormalY(double(-c.normalY))
+        , z{c.corner[0].z(), c.corner[1].z(), c.corner[2].z()}
+        , above(aboveOf(z, height))
+        , from(s.from)
+        , to(s.to)
+    {
+        int cuts = 0;
+        for (int i = 0; i < 3 && cuts < 2; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            if (((above >> i) & 1) == ((above >> j) & 1))
+                continue;
+            const QVector3D& p = c.corner[i];
+            const QVector3D& q = c.corner[j];
+            px[cuts] = double(p.x());
+            py[cuts] = double(p.y());
+            pz[cuts] = double(p.z());
+            dx[cuts] = double(q.x()) - double(p.x());
+            dy[cuts] = double(q.y()) - double(p.y());
+            dz[cuts] = double(q.z()) - double(p.z());
+            edge[cuts] = c.edge[i];
+            ++cuts;
+        }
+    }
+
+    // The cut at `height`, its start and end as cutOf() makes them, when it runs between the same
+    // edges as the one laid out; false otherwise.
+    bool cut(double height, Point2& a, Point2& b) const
+    {
+        if (aboveOf(z, height) != above)
+            return false;
+        const double f0 = (height - pz[0]) / dz[0];
+        const double f1 = (height - pz[1]) / dz[1];
+        const Point2 e0{px[0] + f0 * dx[0], py[0] + f0 * dy[0]};
+        const Point2 e1{px[1] + f1 * dx[1], py[1] + f1 * dy[1]};
+        const bool second = (e1.x - e0.x) * minusNormalY + (e1.y - e0.y) * normalX < 0;
+        if ((second ? edge[1] : edge[0]) != from || (second ? edge[0] : edge[1]) != to)
+            return false;
+        a = second ? e1 : e0;
+        b = second ? e0 : e1;
+        return true;
+    }
+};
+
 struct Work
 {
     std::vector<Segment> segments;
@@ -295,10 +380,11 @@ struct Work
     // segment: the next layer is cut along its chains, each corner written where it goes, as
     // long as every triangle still runs between the same edges (then the layer is one the
     // chains above would follow).
-    std::vector<Cuttable> inChainOrder;
-    std::vector<std::pair<int, int>> edgesInChainOrder;
+    std::vector<Sliver> inChainOrder;
     std::vector<Cuttable> uncut;
     bool chainOrdered = false;
+    // The loops boxed as they were cut, the first ones.
+    size_t boxedLoops = 0;
     // Whether `segments` is not the last layer's cut (a layer cut along its chains writes none).
     bool segmentsStale = false;
 
@@ -345,29 +431,44 @@ struct Work
                 open.emplace_back();
             std::vector<Point2>& chain = c < openChains ? open.back() : nextLoop(loopsMade);
             chain.resize(end - begin + 1);
+            // A loop is boxed as it is written.
+            LoopBox* box = nullptr;
+            if (c >= openChains) {
+                if (boxes.size() < loopsMade)
+                    boxes.resize(loopsMade);
+                box = &boxes[loopsMade - 1];
+            }
+            Point2 start;
             for (size_t k = begin; k < end; ++k) {
-                if (!cutOf(inChainOrder[k], height, s) || s.from != edgesInChainOrder[k].first
-                    || s.to != edgesInChainOrder[k].second)
+                const size_t i = k - begin + 1;
+                if (!inChainOrder[k].cut(height, start, chain[i]))
                     return false;
-                if (k == begin)
-                    chain[0] = {s.a[0], s.a[1]};
-                chain[k - begin + 1] = {s.b[0], s.b[1]};
+                if (k == begin) {
+                    chain[0] = start;
+                    if (box)
+                        box->open(chain.size(), chain[0]);
+                }
+                if (box)
+                    box->take(i, chain[i], chain[i - 1]);
+            }
+            if (box) {
+                box->take(0, chain[0], chain.back());
+                box->close();
             }
             begin = end;
         }
         return true;
     }
 
-    // Keeps the triangles in the order the chains just made follow them.
-    void orderByChains(const std::vector<Cuttable>& crossing)
+    // Keeps the triangles in the order the chains just made at `height` follow them.
+    void orderByChains(double height, const std::vector<Cuttable>& crossing)
     {
-        inChainOrder.resize(chained.size());
-        edgesInChainOrder.resize(chained.size());
+        inChainOrder.clear();
+        inChainOrder.reserve(chained.size());
         std::vector<char> cutting(crossing.size(), 0);
         for (size_t k = 0; k < chained.size(); ++k) {
             const size_t i = size_t(chained[k]);
-            inChainOrder[k] = crossing[cutFrom[i]];
-            edgesInChainOrder[k] = chainedCut[i];
+            inChainOrder.emplace_back(crossing[cutFrom[i]], height, segments[i]);
             cutting[cutFrom[i]] = 1;
         }
         uncut.clear();
@@ -485,15 +586,17 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, b
     size_t loopsMade = 0;
     if (!sameTriangles)
         w.chainOrdered = false;
+    w.boxedLoops = 0;
     if (w.chainOrdered && w.cutAlongChains(height, loopsMade)) {
         w.segmentsStale = true;
+        w.boxedLoops = loopsMade;
     } else {
         loopsMade = 0;
         w.chainOrdered = false;
         sliceCut(height, crossing, w, loopsMade);
         // Two layers in a row between the same triangles: likely more to come.
         if (sameTriangles && !w.chainOrdered)
-            w.orderByChains(crossing);
+            w.orderByChains(height, crossing);
     }
     w.loops.resize(loopsMade);
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
@@ -548,7 +651,7 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, b
     }
 
     w.boxes.resize(w.loops.size());
-    for (size_t l = 0; l < w.loops.size(); ++l)
+    for (size_t l = w.boxedLoops; l < w.loops.size(); ++l)
         w.boxes[l].reset(w.loops[l]);
 }
 
@@ -666,7 +769,7 @@ void settle(int layer, double height, float smallest, const std::vector<Cuttable
                                 && winding(p, w.loops, w.boxes) != 0;
                         });
             if (!under)
-                unsettled += std::fabs(w.boxes[l].area);
+                unsettled += std::fabs(LoopBox::areaOf(loop));
         }
     if (unsettled >= double(smallest)) {
         if (w.segmentsStale)
