@@ -293,13 +293,12 @@ inline __attribute__((always_inline)) bool cutOf(const Cuttable& c, double heigh
 }
 
 // A triangle whose cut runs between the same two edges layer after layer, laid out for that cut:
-// the ends of the two edges it crosses (in the order cutOf() meets them), what of their
-// coordinates does not depend on the height worked out once, exactly as cutOf() works it out.
+// the ends of the two edges it crosses, in the order cutOf() meets them, so that a layer's cut
+// skips finding them. Its figures are the triangle's own floats, worked as cutOf() works them.
 struct Sliver
 {
-    double px[2], py[2], pz[2]; // each crossed edge's first corner
-    double dx[2], dy[2], dz[2]; // its second corner less its first
-    double normalX, minusNormalY;
+    float p[2][3], q[2][3]; // each crossed edge's first and second corner
+    float normalX, normalY;
     float z[3];   // the corners' heights
     int above;    // which corners lay at or above the layer it was laid out for, a bit each
     int edge[2];  // the crossed edges
@@ -312,8 +311,8 @@ struct Sliver
 
     // `c` as cut at `height` into `s`.
     Sliver(const Cuttable& c, double height, const Segment& s)
-        : normalX(double(c.normalX))
-        , minusNormalY(double(-c.normalY))
+        : normalX(c.normalX)
+        , normalY(c.normalY)
         , z{c.corner[0].z(), c.corner[1].z(), c.corner[2].z()}
         , above(aboveOf(z, height))
         , from(s.from)
@@ -324,14 +323,10 @@ struct Sliver
             const int j = i == 2 ? 0 : i + 1;
             if (((above >> i) & 1) == ((above >> j) & 1))
                 continue;
-            const QVector3D& p = c.corner[i];
-            const QVector3D& q = c.corner[j];
-            px[cuts] = double(p.x());
-            py[cuts] = double(p.y());
-            pz[cuts] = double(p.z());
-            dx[cuts] = double(q.x()) - double(p.x());
-            dy[cuts] = double(q.y()) - double(p.y());
-            dz[cuts] = double(q.z()) - double(p.z());
+            for (int k = 0; k < 3; ++k) {
+                p[cuts][k] = c.corner[i][k];
+                q[cuts][k] = c.corner[j][k];
+            }
             edge[cuts] = c.edge[i];
             ++cuts;
         }
@@ -343,11 +338,13 @@ struct Sliver
     {
         if (aboveOf(z, height) != above)
             return false;
-        const double f0 = (height - pz[0]) / dz[0];
-        const double f1 = (height - pz[1]) / dz[1];
-        const Point2 e0{px[0] + f0 * dx[0], py[0] + f0 * dy[0]};
-        const Point2 e1{px[1] + f1 * dx[1], py[1] + f1 * dy[1]};
-        const bool second = (e1.x - e0.x) * minusNormalY + (e1.y - e0.y) * normalX < 0;
+        const double f0 = (height - double(p[0][2])) / (double(q[0][2]) - double(p[0][2]));
+        const double f1 = (height - double(p[1][2])) / (double(q[1][2]) - double(p[1][2]));
+        const Point2 e0{double(p[0][0]) + f0 * (double(q[0][0]) - double(p[0][0])),
+                        double(p[0][1]) + f0 * (double(q[0][1]) - double(p[0][1]))};
+        const Point2 e1{double(p[1][0]) + f1 * (double(q[1][0]) - double(p[1][0])),
+                        double(p[1][1]) + f1 * (double(q[1][1]) - double(p[1][1]))};
+        const bool second = (e1.x - e0.x) * double(-normalY) + (e1.y - e0.y) * double(normalX) < 0;
         if ((second ? edge[1] : edge[0]) != from || (second ? edge[0] : edge[1]) != to)
             return false;
         a = second ? e1 : e0;
