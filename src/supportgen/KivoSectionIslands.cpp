@@ -299,44 +299,38 @@ struct Sliver
 {
     float p[2][3], q[2][3]; // each crossed edge's first and second corner
     float normalX, normalY;
-    float z[3];   // the corners' heights
-    int above;    // which corners lay at or above the layer it was laid out for, a bit each
-    int edge[2];  // the crossed edges
-    int from, to; // the edges its segment ran between
-
-    static int aboveOf(const float z[3], double height)
-    {
-        return (double(z[0]) >= height ? 1 : 0) | (double(z[1]) >= height ? 2 : 0) | (double(z[2]) >= height ? 4 : 0);
-    }
+    bool turned; // whether its segment ran from the second edge to the first
 
     // `c` as cut at `height` into `s`.
     Sliver(const Cuttable& c, double height, const Segment& s)
         : normalX(c.normalX)
         , normalY(c.normalY)
-        , z{c.corner[0].z(), c.corner[1].z(), c.corner[2].z()}
-        , above(aboveOf(z, height))
-        , from(s.from)
-        , to(s.to)
     {
         int cuts = 0;
+        int first = 0;
         for (int i = 0; i < 3 && cuts < 2; ++i) {
             const int j = i == 2 ? 0 : i + 1;
-            if (((above >> i) & 1) == ((above >> j) & 1))
+            if ((double(c.corner[i].z()) >= height) == (double(c.corner[j].z()) >= height))
                 continue;
             for (int k = 0; k < 3; ++k) {
                 p[cuts][k] = c.corner[i][k];
                 q[cuts][k] = c.corner[j][k];
             }
-            edge[cuts] = c.edge[i];
+            if (cuts == 0)
+                first = c.edge[i];
             ++cuts;
         }
+        // Two edges of one number run either way alike: taken as not turned.
+        turned = s.from != first;
     }
 
-    // The cut at `height`, its start and end as cutOf() makes them, when it runs between the same
-    // edges as the one laid out; false otherwise.
+    // The cut at `height`, its start and end as cutOf() makes them, when it crosses the same two
+    // edges (a triangle's plane crosses two edges or none, so then cutOf() finds these two, in
+    // this order) and runs the same way between them; false otherwise.
     bool cut(double height, Point2& a, Point2& b) const
     {
-        if (aboveOf(z, height) != above)
+        if ((double(p[0][2]) >= height) == (double(q[0][2]) >= height)
+            || (double(p[1][2]) >= height) == (double(q[1][2]) >= height))
             return false;
         const double f0 = (height - double(p[0][2])) / (double(q[0][2]) - double(p[0][2]));
         const double f1 = (height - double(p[1][2])) / (double(q[1][2]) - double(p[1][2]));
@@ -345,7 +339,7 @@ struct Sliver
         const Point2 e1{double(p[1][0]) + f1 * (double(q[1][0]) - double(p[1][0])),
                         double(p[1][1]) + f1 * (double(q[1][1]) - double(p[1][1]))};
         const bool second = (e1.x - e0.x) * double(-normalY) + (e1.y - e0.y) * double(normalX) < 0;
-        if ((second ? edge[1] : edge[0]) != from || (second ? edge[0] : edge[1]) != to)
+        if (second != turned)
             return false;
         a = second ? e1 : e0;
         b = second ? e0 : e1;
@@ -473,6 +467,11 @@ struct Work
             if (!cutting[t])
                 uncut.push_back(crossing[t]);
         chainOrdered = true;
+        // The layers cut along the chains leave the segments to be cut when asked for: their
+        // memory is given back meanwhile (a fan's sweeps would hold it on every thread).
+        std::vector<Segment>().swap(segments);
+        std::vector<unsigned int>().swap(cutFrom);
+        segmentsStale = true;
     }
 };
 

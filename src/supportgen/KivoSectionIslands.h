@@ -25,7 +25,7 @@
 // Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the
 // meshes' half edges where they lie and holds only its index of the triangles by height, 8 bytes
 // a triangle; a layer's work arrays take 5 bytes per half edge while it is sliced, and the sweep
-// about 260 bytes per triangle a layer crosses.
+// about 200 bytes per triangle a layer crosses.
 // Pure computation on its inputs, immutable once made; any thread.
 #include <QVector2D>
 #include <QVector3D>
