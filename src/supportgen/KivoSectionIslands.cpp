@@ -146,47 +146,27 @@ struct LoopBox
     // Made anew for `loop`, in the memory the last loop's blocks took.
     void reset(const std::vector<Point2>& loop)
     {
-        const size_t n = loop.size();
-        open(n, loop.front());
-        for (size_t i = 0, j = n - 1; i < n; j = i++)
-            take(i, loop[i], loop[j]);
-        close();
+        open(loop.front());
+        for (const Point2& corner : loop)
+            take(corner);
     }
-    // The same made corner by corner, as a loop is written: open() with its corner count and
-    // first corner, take() for every corner i with the one before it (the last one before the
-    // first), in any order, then close(). Only minima and maxima are taken, so the order
-    // changes nothing.
-    void open(size_t n, const Point2& front)
+    // The same made corner by corner, as a loop is written: open() with its first corner, take()
+    // for every corner, in any order. Only minima and maxima are taken, so the order changes
+    // nothing.
+    void open(const Point2& front)
     {
         low[0] = high[0] = front.x;
         low[1] = high[1] = front.y;
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        m_blockLow.assign(n >= kBlockedLoop ? (n + kBlock - 1) / kBlock : 0, inf);
-        m_blockHigh.assign(m_blockLow.size(), -inf);
+        m_tests = 0;
+        m_blockLow.clear();
+        m_groupLow.clear();
     }
-    void take(size_t i, const Point2& corner, const Point2& before)
+    void take(const Point2& corner)
     {
         low[0] = std::min(low[0], corner.x);
         low[1] = std::min(low[1], corner.y);
         high[0] = std::max(high[0], corner.x);
         high[1] = std::max(high[1], corner.y);
-        if (!m_blockLow.empty()) {
-            // A corner not a number is left out: no test counts an edge that has one.
-            double& blockLow = m_blockLow[i / kBlock];
-            double& blockHigh = m_blockHigh[i / kBlock];
-            blockLow = std::min(blockLow, std::min(corner.y, before.y));
-            blockHigh = std::max(blockHigh, std::max(corner.y, before.y));
-        }
-    }
-    void close()
-    {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
-        m_groupHigh.assign(m_groupLow.size(), -inf);
-        for (size_t b = 0; b < m_blockLow.size(); ++b) {
-            m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
-            m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
-        }
     }
     // The loop's area by its direction, summed as the loop runs. Only a loop the quick tests
     // leave unsettled asks for it.
@@ -208,11 +188,13 @@ struct LoopBox
     // A point's winding and parity need only those, in any order. A fan's layer is one loop of
     // half its triangles, tested at up to 48 points against its own and the next layer's: a long
     // loop's edges are taken in blocks of consecutive ones, and groups of blocks, each with the
-    // heights its edges span (found while the box is made, in the same reading of the loop), so
-    // that a test reads the groups, then the blocks and edges of the few that span its point.
+    // heights its edges span (found in one reading once a second test comes), so that a test
+    // reads the groups, then the blocks and edges of the few that span its point.
     template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
     {
         const size_t n = loop.size();
+        if (n >= kBlockedLoop && ++m_tests == kTestsBeforeBlocks)
+            makeBlocks(loop);
         if (m_groupLow.empty()) {
             for (size_t i = 0, j = n - 1; i < n; j = i++)
                 f(i, j);
@@ -235,13 +217,37 @@ struct LoopBox
 private:
     // Shorter loops are read whole: blocks cost more than they save.
     static constexpr size_t kBlockedLoop = 256;
+    // Most loops are tested once, and blocks cost about a reading.
+    static constexpr int kTestsBeforeBlocks = 2;
+
+    void makeBlocks(const std::vector<Point2>& loop) const
+    {
+        const size_t n = loop.size();
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        m_blockLow.assign((n + kBlock - 1) / kBlock, inf);
+        m_blockHigh.assign(m_blockLow.size(), -inf);
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            // A corner not a number is left out: no test counts an edge that has one.
+            double& blockLow = m_blockLow[i / kBlock];
+            double& blockHigh = m_blockHigh[i / kBlock];
+            blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
+            blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
+        }
+        m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
+        m_groupHigh.assign(m_groupLow.size(), -inf);
+        for (size_t b = 0; b < m_blockLow.size(); ++b) {
+            m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
+            m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
+        }
+    }
     static constexpr size_t kBlock = 32; // edges
     static constexpr size_t kGroup = 32; // blocks
 
     // Per block of kBlock edges (edge i ends at corner i), the lowest and highest y of its ends;
     // per group of kGroup blocks, those of its blocks.
-    std::vector<double> m_blockLow, m_blockHigh;
-    std::vector<double> m_groupLow, m_groupHigh;
+    mutable int m_tests = 0;
+    mutable std::vector<double> m_blockLow, m_blockHigh;
+    mutable std::vector<double> m_groupLow, m_groupHigh;
 };
 
 // What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
@@ -437,14 +443,10 @@ struct Work
                 if (k == begin) {
                     chain[0] = start;
                     if (box)
-                        box->open(chain.size(), chain[0]);
+                        box->open(chain[0]);
                 }
                 if (box)
-                    box->take(i, chain[i], chain[i - 1]);
-            }
-            if (box) {
-                box->take(0, chain[0], chain.back());
-                box->close();
+                    box->take(chain[i]);
             }
             begin = end;
         }

@@ -17,9 +17,9 @@
 // layers between the same corners) they are kept in the order the chains follow them, each laid
 // out for the two edges it crosses, and a layer is cut along the chains, its loops boxed as they
 // are written; its segments are cut only if the layer needs them. Then per loop a few corners
-// are tested by winding against the layer below and back (a long loop's edges are read in blocks
-// whose heights are known, so that a test reads only the blocks at its point's height: a fan on
-// its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot
+// are tested by winding against the layer below and back (a long loop tested twice has its edges
+// read in blocks whose heights are known, so that a test reads only the blocks at its point's
+// height: a fan on its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot
 // settle, together large enough to count, pays a polygon union of it and of the layer below and
 // their intersection: on the teapot and the rocker arm a third of the time a union per layer took.
 // Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the
