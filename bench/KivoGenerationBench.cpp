@@ -4,7 +4,9 @@
 // scaled to 60 mm and lifted 5 mm; a cone cut as a fan (side triangles meeting at the apex, a fan
 // base), radius 20 mm, height 30 mm, lifted 5 mm, at 10k to 400k triangles, standing, on its apex
 // and tilted 60 degrees: every triangle a long sliver, half of them sharing one vertex; and the
-// corpus ogre, a scan of 124k triangles, scaled to 60 mm, to compare the fan with. Each iteration
+// corpus ogre, a scan of 124k triangles, scaled to 60 mm, to compare the fan with, also with each
+// triangle cut in four (496k) beside the large fans; and the section islands' sweep alone on one
+// thread on the 120k fans. Each iteration
 // is one whole generation; the counters are the milliseconds of each step and the supports made
 // (feet on the plate, seats on the model). Run under xvfb-run: the steps render off screen. Each
 // run also reports the peak resident memory over its iterations ("peak_MiB", the peak restarted
@@ -20,8 +22,10 @@
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
 #include "KivoPeakMemory.h"
+#include "KivoSectionIslands.h"
 #include "KivoSupportSettings.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTriangleGrid.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,17 +93,46 @@ int writeSphere(const char* path)
     return 0;
 }
 
-// A corpus model scaled to 60 mm and lifted 5 mm, loaded once.
-QSharedPointer<KivoModelInstance> corpusAt60mm(const char* file)
+// Each triangle cut in four at its edges' middles (a middle shared by the triangles that share
+// the edge): the same surface, four times the triangles.
+void splitInFour(KivoModelData& mesh)
+{
+    QVector<QVector3D> vertices = *mesh.getVertexArray();
+    const QVector<unsigned int>& indices = *mesh.getIndexArray();
+    QMap<QPair<unsigned int, unsigned int>, unsigned int> middles;
+    const auto middle = [&](unsigned int a, unsigned int b) {
+        const QPair<unsigned int, unsigned int> key(std::min(a, b), std::max(a, b));
+        auto found = middles.find(key);
+        if (found == middles.end()) {
+            found = middles.insert(key, unsigned(vertices.size()));
+            vertices << (vertices[int(a)] + vertices[int(b)]) / 2;
+        }
+        return found.value();
+    };
+    QVector<unsigned int> split;
+    split.reserve(4 * indices.size());
+    for (int i = 0; i + 2 < indices.size(); i += 3) {
+        const unsigned int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        const unsigned int ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+        split << a << ab << ca << ab << b << bc << ca << bc << c << ab << bc << ca;
+    }
+    mesh.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(vertices));
+    mesh.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(split));
+}
+
+// A corpus model scaled to 60 mm and lifted 5 mm, loaded once (`split`: cut in four first).
+QSharedPointer<KivoModelInstance> corpusAt60mm(const char* file, bool split = false)
 {
     static QMap<QByteArray, QSharedPointer<KivoModelInstance>> models;
-    QSharedPointer<KivoModelInstance>& model = models[QByteArray(file)];
+    QSharedPointer<KivoModelInstance>& model = models[QByteArray(file) + (split ? "/4" : "")];
     if (!model) {
         const QByteArray dir =
             qgetenv("KIVO_CORPUS_DIR").isEmpty() ? QByteArray(KIVO_BENCH_CORPUS) : qgetenv("KIVO_CORPUS_DIR");
         auto mesh = QSharedPointer<KivoModelData>::create();
         KivoOBJImporter importer;
         importer.readFile(QString::fromLocal8Bit(dir + "/obj/" + file), mesh.data());
+        if (split)
+            splitInFour(*mesh);
         KivoMeshBuilder::build(*mesh);
         model = placed(mesh, QVector3D(), 1.0f);
         KivoTest::placeForPrinting(*model, 60.0f, 5.0f);
@@ -250,6 +283,24 @@ BENCHMARK(BM_GenerateFanCone)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The section islands' sweep alone on one thread (the pass a fan costs most in), over the fan
+// cone's triangle grid as generation makes it.
+void BM_SectionIslandsFanCone(benchmark::State& state)
+{
+    const QSharedPointer<KivoModelInstance> model = fanCone(int(state.range(0)), int(state.range(1)));
+    const KivoSectionIslands sections(std::make_shared<const KivoTriangleGrid>(*model));
+    size_t islands = 0;
+    for (auto _ : state)
+        islands = sections.islands(0.05f, {}, {}, 1).size();
+    state.counters["islands"] = double(islands);
+}
+BENCHMARK(BM_SectionIslandsFanCone)
+    ->Args({120000, Upright})
+    ->Args({120000, Inverted})
+    ->Args({120000, Tilted60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A scan of about the fan's size for comparison: the corpus ogre (124,008 triangles).
 QSharedPointer<KivoModelInstance> ogre()
 {
@@ -261,6 +312,14 @@ void BM_GenerateOgre60mm(benchmark::State& state)
     generation(state, ogre);
 }
 BENCHMARK(BM_GenerateOgre60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A scan of about the large fans' size: the ogre with each triangle cut in four (496,032
+// triangles, the same surface).
+void BM_GenerateOgreSplit60mm(benchmark::State& state)
+{
+    generation(state, [] { return corpusAt60mm("ogre.obj", true); });
+}
+BENCHMARK(BM_GenerateOgreSplit60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -139,21 +139,43 @@ double gap(const Point2& p, const Point2& q)
 
 struct LoopBox
 {
-    double low[2], high[2];
-    double area; // by the loop's direction
+    double low[2] = {0, 0}, high[2] = {0, 0};
 
-    explicit LoopBox(const std::vector<Point2>& loop)
-        : low{loop.front().x, loop.front().y}
-        , high{loop.front().x, loop.front().y}
-        , area(0)
+    LoopBox() = default;
+    explicit LoopBox(const std::vector<Point2>& loop) { reset(loop); }
+    // Made anew for `loop`, in the memory the last loop's blocks took.
+    void reset(const std::vector<Point2>& loop)
     {
-        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-            low[0] = std::min(low[0], loop[i].x);
-            low[1] = std::min(low[1], loop[i].y);
-            high[0] = std::max(high[0], loop[i].x);
-            high[1] = std::max(high[1], loop[i].y);
+        open(loop.front());
+        for (const Point2& corner : loop)
+            take(corner);
+    }
+    // The same made corner by corner, as a loop is written: open() with its first corner, take()
+    // for every corner, in any order. Only minima and maxima are taken, so the order changes
+    // nothing.
+    void open(const Point2& front)
+    {
+        low[0] = high[0] = front.x;
+        low[1] = high[1] = front.y;
+        m_tests = 0;
+        m_blockLow.clear();
+        m_groupLow.clear();
+    }
+    void take(const Point2& corner)
+    {
+        low[0] = std::min(low[0], corner.x);
+        low[1] = std::min(low[1], corner.y);
+        high[0] = std::max(high[0], corner.x);
+        high[1] = std::max(high[1], corner.y);
+    }
+    // The loop's area by its direction, summed as the loop runs. Only a loop the quick tests
+    // leave unsettled asks for it.
+    static double areaOf(const std::vector<Point2>& loop)
+    {
+        double area = 0;
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
             area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
-        }
+        return area;
     }
     bool holds(const Point2& p) const { return low[0] <= p.x && p.x <= high[0] && low[1] <= p.y && p.y <= high[1]; }
     bool meets(const LoopBox& o) const
@@ -163,86 +185,172 @@ struct LoopBox
 
     // Calls `f(i, j)` for the edges (loop[j], loop[i]), j the corner before i, that a horizontal
     // line at `y` may cross: every edge whose ends lie on both sides of it or on it, perhaps more.
-    // A point's winding and parity need only those. A fan's layer is one loop of half its
-    // triangles, tested at up to 48 points against its own and the next layer's; once a long
-    // loop has been read whole twice, its edges are filed by height in bands (a few readings'
-    // work), so that a test reads the band its point lies in.
+    // A point's winding and parity need only those, in any order. A fan's layer is one loop of
+    // half its triangles, tested at up to 48 points against its own and the next layer's: a long
+    // loop's edges are taken in blocks of consecutive ones, and groups of blocks, each with the
+    // heights its edges span (found in one reading once a second test comes), so that a test
+    // reads the groups, then the blocks and edges of the few that span its point.
     template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
     {
         const size_t n = loop.size();
-        if (n >= kFiledLoop && ++m_tests == kTestsBeforeFiling)
-            fileByHeight(loop);
-        if (m_bandStart.empty()) {
+        if (n >= kBlockedLoop && ++m_tests == kTestsBeforeBlocks)
+            makeBlocks(loop);
+        if (m_groupLow.empty()) {
             for (size_t i = 0, j = n - 1; i < n; j = i++)
                 f(i, j);
             return;
         }
-        const size_t band = bandOf(y);
-        for (int k = m_bandStart[band]; k < m_bandStart[band + 1]; ++k) {
-            const size_t i = size_t(m_bandEdges[size_t(k)]);
-            f(i, i == 0 ? n - 1 : i - 1);
+        for (size_t g = 0; g < m_groupLow.size(); ++g) {
+            if (!(m_groupLow[g] <= y && y <= m_groupHigh[g]))
+                continue;
+            const size_t lastBlock = std::min(m_blockLow.size(), (g + 1) * kGroup);
+            for (size_t b = g * kGroup; b < lastBlock; ++b) {
+                if (!(m_blockLow[b] <= y && y <= m_blockHigh[b]))
+                    continue;
+                const size_t last = std::min(n, (b + 1) * kBlock);
+                for (size_t i = b * kBlock; i < last; ++i)
+                    f(i, i == 0 ? n - 1 : i - 1);
+            }
         }
     }
 
 private:
-    // Shorter loops are read whole: filing them costs more than it saves.
-    static constexpr size_t kFiledLoop = 256;
-    // Most loops are tested once or twice, and filing costs a few readings.
-    static constexpr int kTestsBeforeFiling = 3;
+    // Shorter loops are read whole: blocks cost more than they save.
+    static constexpr size_t kBlockedLoop = 256;
+    // Most loops are tested once, and blocks cost about a reading.
+    static constexpr int kTestsBeforeBlocks = 2;
 
-    // Monotone in y (every y of the loop lies at or above low[1]), so that an edge filed in the
-    // bands of its two ends is in every band between. A corner not a number goes to band 0; no
-    // test counts an edge that has one.
-    size_t bandOf(double y) const
-    {
-        const double at = (y - low[1]) * m_bandScale;
-        return at >= 0.0 ? size_t(std::min(at, m_lastBand)) : 0;
-    }
-
-    void fileByHeight(const std::vector<Point2>& loop) const
+    void makeBlocks(const std::vector<Point2>& loop) const
     {
         const size_t n = loop.size();
-        const size_t bands = n / 4;
-        const double height = high[1] - low[1];
-        if (!(height > 0) || !std::isfinite(height))
-            return;
-        m_bandScale = double(bands) / height;
-        m_lastBand = double(bands);
-        m_bandStart.assign(bands + 2, 0);
-        std::vector<std::pair<int, int>> spans(n);
-        // An edge across many bands (a loop of long edges) could make the filing grow past a few
-        // times the loop: such a loop stays read whole.
-        size_t filed = 0;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        m_blockLow.assign((n + kBlock - 1) / kBlock, inf);
+        m_blockHigh.assign(m_blockLow.size(), -inf);
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            double a = loop[i].y;
-            double b = loop[j].y;
-            if (b < a)
-                std::swap(a, b);
-            const size_t from = bandOf(a);
-            const size_t to = std::max(from, bandOf(b));
-            spans[i] = {int(from), int(to)};
-            filed += to - from + 1;
-            if (filed > 4 * n) {
-                m_bandStart.clear();
-                return;
-            }
-            for (size_t k = from; k <= to; ++k)
-                ++m_bandStart[k + 1];
+            // A corner not a number is left out: no test counts an edge that has one.
+            double& blockLow = m_blockLow[i / kBlock];
+            double& blockHigh = m_blockHigh[i / kBlock];
+            blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
+            blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
         }
-        for (size_t k = 1; k < m_bandStart.size(); ++k)
-            m_bandStart[k] += m_bandStart[k - 1];
-        m_bandEdges.resize(filed);
-        std::vector<int> at(m_bandStart.begin(), m_bandStart.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            for (int k = spans[i].first; k <= spans[i].second; ++k)
-                m_bandEdges[size_t(at[size_t(k)]++)] = int(i);
+        m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
+        m_groupHigh.assign(m_groupLow.size(), -inf);
+        for (size_t b = 0; b < m_blockLow.size(); ++b) {
+            m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
+            m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
+        }
+    }
+    static constexpr size_t kBlock = 32; // edges
+    static constexpr size_t kGroup = 32; // blocks
+
+    // Per block of kBlock edges (edge i ends at corner i), the lowest and highest y of its ends;
+    // per group of kGroup blocks, those of its blocks.
+    mutable int m_tests = 0;
+    mutable std::vector<double> m_blockLow, m_blockHigh;
+    mutable std::vector<double> m_groupLow, m_groupHigh;
+};
+
+// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
+// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
+// corner indices and its mesh's half edges every layer.
+struct Cuttable
+{
+    QVector3D corner[3];
+    int edge[3]; // from corner i to i + 1
+    float normalX, normalY;
+    float highest;
+};
+
+// The segment a triangle's cut at `height` gives, its outside on the right, into `s`; false when
+// the cut is no segment (the plane only meets a corner, or misses).
+inline __attribute__((always_inline)) bool cutOf(const Cuttable& c, double height, Segment& s)
+{
+    const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
+                           double(c.corner[2].z()) >= height};
+    // Worked out aside and written once: turning a segment just written costs a stall.
+    double ends[2][2];
+    int edges[2];
+    int cuts = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int j = i == 2 ? 0 : i + 1;
+        if (above[i] == above[j])
+            continue;
+        const QVector3D& p = c.corner[i];
+        const QVector3D& q = c.corner[j];
+        const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
+        if (cuts < 2) {
+            ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
+            ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
+            edges[cuts] = c.edge[i];
+        }
+        ++cuts;
+    }
+    if (cuts != 2)
+        return false;
+    const int first =
+        (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
+    s.from = edges[first];
+    s.to = edges[1 - first];
+    s.a[0] = ends[first][0];
+    s.a[1] = ends[first][1];
+    s.b[0] = ends[1 - first][0];
+    s.b[1] = ends[1 - first][1];
+    return true;
+}
+
+// A triangle whose cut runs between the same two edges layer after layer, laid out for that cut:
+// the ends of the two edges it crosses, in the order cutOf() meets them, so that a layer's cut
+// skips finding them. Its figures are the triangle's own floats, worked as cutOf() works them.
+struct Sliver
+{
+    float p[2][3], q[2][3]; // each crossed edge's first and second corner
+    float normalX, normalY;
+    bool turned; // whether its segment ran from the second edge to the first
+
+    // `c` as cut at `height` into `s`.
+    Sliver(const Cuttable& c, double height, const Segment& s)
+        : normalX(c.normalX)
+        , normalY(c.normalY)
+    {
+        int cuts = 0;
+        int first = 0;
+        for (int i = 0; i < 3 && cuts < 2; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            if ((double(c.corner[i].z()) >= height) == (double(c.corner[j].z()) >= height))
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                p[cuts][k] = c.corner[i][k];
+                q[cuts][k] = c.corner[j][k];
+            }
+            if (cuts == 0)
+                first = c.edge[i];
+            ++cuts;
+        }
+        // Two edges of one number run either way alike: taken as not turned.
+        turned = s.from != first;
     }
 
-    mutable int m_tests = 0;
-    mutable double m_bandScale = 0;
-    mutable double m_lastBand = 0;
-    mutable std::vector<int> m_bandStart; // per band, where its edges start in m_bandEdges
-    mutable std::vector<int> m_bandEdges; // the index i of each edge, band after band
+    // The cut at `height`, its start and end as cutOf() makes them, when it crosses the same two
+    // edges (a triangle's plane crosses two edges or none, so then cutOf() finds these two, in
+    // this order) and runs the same way between them; false otherwise.
+    bool cut(double height, Point2& a, Point2& b) const
+    {
+        if ((double(p[0][2]) >= height) == (double(q[0][2]) >= height)
+            || (double(p[1][2]) >= height) == (double(q[1][2]) >= height))
+            return false;
+        const double f0 = (height - double(p[0][2])) / (double(q[0][2]) - double(p[0][2]));
+        const double f1 = (height - double(p[1][2])) / (double(q[1][2]) - double(p[1][2]));
+        const Point2 e0{double(p[0][0]) + f0 * (double(q[0][0]) - double(p[0][0])),
+                        double(p[0][1]) + f0 * (double(q[0][1]) - double(p[0][1]))};
+        const Point2 e1{double(p[1][0]) + f1 * (double(q[1][0]) - double(p[1][0])),
+                        double(p[1][1]) + f1 * (double(q[1][1]) - double(p[1][1]))};
+        const bool second = (e1.x - e0.x) * double(-normalY) + (e1.y - e0.y) * double(normalX) < 0;
+        if (second != turned)
+            return false;
+        a = second ? e1 : e0;
+        b = second ? e0 : e1;
+        return true;
+    }
 };
 
 struct Work
@@ -258,27 +366,115 @@ struct Work
     // cut runs between the same edges as the last one chained (a layer between the same corners
     // of the same triangles) follows the chains kept from it, by segment number, the open ones
     // first.
-    std::vector<Segment> chainedCut;
+    std::vector<std::pair<int, int>> chainedCut;
     std::vector<int> chained;
     std::vector<size_t> chainEnds;
     size_t openChains = 0;
+    // The triangle each segment was cut from, by its place among those crossing.
+    std::vector<unsigned int> cutFrom;
+    // While the same triangles cross layer after layer, a copy of them in the order the chains
+    // follow their segments, with the edges each segment ran between, and the ones that gave no
+    // segment: the next layer is cut along its chains, each corner written where it goes, as
+    // long as every triangle still runs between the same edges (then the layer is one the
+    // chains above would follow).
+    std::vector<Sliver> inChainOrder;
+    std::vector<Cuttable> uncut;
+    bool chainOrdered = false;
+    // The loops boxed as they were cut, the first ones.
+    size_t boxedLoops = 0;
+    // Whether `segments` is not the last layer's cut (a layer cut along its chains writes none).
+    bool segmentsStale = false;
 
     explicit Work(int edges)
         : startingOn(size_t(edges), -1)
         , endingOn(size_t(edges), 0)
     {
     }
-};
 
-// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
-// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
-// corner indices and its mesh's half edges every layer.
-struct Cuttable
-{
-    QVector3D corner[3];
-    int edge[3]; // from corner i to i + 1
-    float normalX, normalY;
-    float highest;
+    // The layer's segments, by the triangles crossing it in their order.
+    void cutSegments(double height, const std::vector<Cuttable>& crossing)
+    {
+        segments.resize(crossing.size());
+        cutFrom.resize(crossing.size());
+        size_t cut = 0;
+        for (size_t t = 0; t < crossing.size(); ++t)
+            if (cutOf(crossing[t], height, segments[cut]))
+                cutFrom[cut++] = unsigned(t);
+        segments.resize(cut);
+        cutFrom.resize(cut);
+        segmentsStale = false;
+    }
+
+    std::vector<Point2>& nextLoop(size_t& made)
+    {
+        if (made == loops.size())
+            loops.emplace_back();
+        return loops[made++];
+    }
+
+    // The layer's chains along those of the last one, cut triangle by triangle in their order;
+    // false, with the chains left unfinished, where some triangle runs between other edges.
+    bool cutAlongChains(double height, size_t& loopsMade)
+    {
+        Segment s;
+        for (const Cuttable& c : uncut)
+            if (cutOf(c, height, s))
+                return false;
+        open.clear();
+        size_t begin = 0;
+        for (size_t c = 0; c < chainEnds.size(); ++c) {
+            const size_t end = chainEnds[c];
+            if (c < openChains)
+                open.emplace_back();
+            std::vector<Point2>& chain = c < openChains ? open.back() : nextLoop(loopsMade);
+            chain.resize(end - begin + 1);
+            // A loop is boxed as it is written.
+            LoopBox* box = nullptr;
+            if (c >= openChains) {
+                if (boxes.size() < loopsMade)
+                    boxes.resize(loopsMade);
+                box = &boxes[loopsMade - 1];
+            }
+            Point2 start;
+            for (size_t k = begin; k < end; ++k) {
+                const size_t i = k - begin + 1;
+                if (!inChainOrder[k].cut(height, start, chain[i]))
+                    return false;
+                if (k == begin) {
+                    chain[0] = start;
+                    if (box)
+                        box->open(chain[0]);
+                }
+                if (box)
+                    box->take(chain[i]);
+            }
+            begin = end;
+        }
+        return true;
+    }
+
+    // Keeps the triangles in the order the chains just made at `height` follow them.
+    void orderByChains(double height, const std::vector<Cuttable>& crossing)
+    {
+        inChainOrder.clear();
+        inChainOrder.reserve(chained.size());
+        std::vector<char> cutting(crossing.size(), 0);
+        for (size_t k = 0; k < chained.size(); ++k) {
+            const size_t i = size_t(chained[k]);
+            inChainOrder.emplace_back(crossing[cutFrom[i]], height, segments[i]);
+            cutting[cutFrom[i]] = 1;
+        }
+        uncut.clear();
+        for (size_t t = 0; t < crossing.size(); ++t)
+            if (!cutting[t])
+                uncut.push_back(crossing[t]);
+        chainOrdered = true;
+        // The layers cut along the chains leave the segments to be cut when asked for: their
+        // memory is given back meanwhile (a fan's sweeps would hold it on every thread).
+        std::vector<Segment>().swap(segments);
+        std::vector<unsigned int>().swap(cutFrom);
+        segmentsStale = true;
+    }
 };
 
 // Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
@@ -309,65 +505,32 @@ std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std:
     return out;
 }
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
-void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
+// The cut and its chains, made afresh or followed from the last ones chained where the cut runs
+// between the same edges.
+void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, size_t& loopsMade)
 {
-    // The cut: a segment per triangle crossed, its outside on the right, written in place.
-    w.segments.resize(crossing.size());
-    size_t cut = 0;
-    for (const Cuttable& c : crossing) {
-        const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
-                               double(c.corner[2].z()) >= height};
-        // Worked out aside and written once: turning a segment just written costs a stall.
-        double ends[2][2];
-        int edges[2];
-        int cuts = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int j = i == 2 ? 0 : i + 1;
-            if (above[i] == above[j])
-                continue;
-            const QVector3D& p = c.corner[i];
-            const QVector3D& q = c.corner[j];
-            const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
-            if (cuts < 2) {
-                ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
-                ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-                edges[cuts] = c.edge[i];
-            }
-            ++cuts;
-        }
-        if (cuts != 2)
-            continue;
-        const int first =
-            (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
-        Segment& s = w.segments[cut];
-        s.from = edges[first];
-        s.to = edges[1 - first];
-        s.a[0] = ends[first][0];
-        s.a[1] = ends[first][1];
-        s.b[0] = ends[1 - first][0];
-        s.b[1] = ends[1 - first][1];
-        ++cut;
-    }
-    w.segments.resize(cut);
-
-    // Chains along the mesh's edges; those that end at an open edge are joined below.
-    w.loops.clear();
+    w.cutSegments(height, crossing);
+    bool sameEdges = !w.chainEnds.empty() && w.segments.size() == w.chainedCut.size();
+    for (size_t i = 0; sameEdges && i < w.segments.size(); ++i)
+        sameEdges = w.chainedCut[i].first == w.segments[i].from && w.chainedCut[i].second == w.segments[i].to;
+    // Chains along the mesh's edges; those that end at an open edge are joined below. The loops
+    // are written over the vectors of the layer before last (their memory kept).
+    const auto nextLoop = [&]() -> std::vector<Point2>& { return w.nextLoop(loopsMade); };
     w.open.clear();
-    const auto sameEdges = [](const Segment& a, const Segment& b) { return a.from == b.from && a.to == b.to; };
-    if (!w.chainEnds.empty() && w.segments.size() == w.chainedCut.size()
-        && std::equal(w.segments.cbegin(), w.segments.cend(), w.chainedCut.cbegin(), sameEdges)) {
+    if (sameEdges) {
         size_t begin = 0;
         for (size_t c = 0; c < w.chainEnds.size(); ++c) {
             const size_t end = w.chainEnds[c];
-            std::vector<Point2> chain(end - begin + 1);
+            if (c < w.openChains)
+                w.open.emplace_back();
+            std::vector<Point2>& chain = c < w.openChains ? w.open.back() : nextLoop();
+            chain.resize(end - begin + 1);
             const Segment& first = w.segments[size_t(w.chained[begin])];
             chain[0] = {first.a[0], first.a[1]};
             for (size_t k = begin; k < end; ++k) {
                 const Segment& s = w.segments[size_t(w.chained[k])];
                 chain[k - begin + 1] = {s.b[0], s.b[1]};
             }
-            (c < w.openChains ? w.open : w.loops).push_back(std::move(chain));
             begin = end;
         }
     } else {
@@ -379,8 +542,9 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         w.used.assign(w.segments.size(), 0);
         w.chained.clear();
         w.chainEnds.clear();
-        const auto follow = [&](size_t i) {
-            std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
+        const auto follow = [&](size_t i, std::vector<Point2>& chain) {
+            chain.clear();
+            chain.push_back({w.segments[i].a[0], w.segments[i].a[1]});
             while (!w.used[i]) {
                 w.used[i] = 1;
                 w.chained.push_back(int(i));
@@ -391,21 +555,48 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
                 i = size_t(following);
             }
             w.chainEnds.push_back(w.chained.size());
-            return chain;
         };
         for (size_t i = 0; i < w.segments.size(); ++i)
-            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
-                w.open.push_back(follow(i));
+            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)]) {
+                w.open.emplace_back();
+                follow(i, w.open.back());
+            }
         w.openChains = w.open.size();
         for (size_t i = 0; i < w.segments.size(); ++i)
             if (!w.used[i])
-                w.loops.push_back(follow(i));
-        for (const Segment& s : w.segments) {
+                follow(i, nextLoop());
+        w.chainedCut.resize(w.segments.size());
+        for (size_t i = 0; i < w.segments.size(); ++i) {
+            const Segment& s = w.segments[i];
             w.startingOn[size_t(s.from)] = -1;
             w.endingOn[size_t(s.to)] = 0;
+            w.chainedCut[i] = {s.from, s.to};
         }
-        w.chainedCut = w.segments;
     }
+}
+
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
+// `sameTriangles` says that they are the ones of the last call on `w`, in the same order: then a
+// layer whose triangles all run between the edges they ran between is cut along the chains
+// kept, and its segments are left to be cut (Work::cutSegments) when they are asked for.
+void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, bool sameTriangles = false)
+{
+    size_t loopsMade = 0;
+    if (!sameTriangles)
+        w.chainOrdered = false;
+    w.boxedLoops = 0;
+    if (w.chainOrdered && w.cutAlongChains(height, loopsMade)) {
+        w.segmentsStale = true;
+        w.boxedLoops = loopsMade;
+    } else {
+        loopsMade = 0;
+        w.chainOrdered = false;
+        sliceCut(height, crossing, w, loopsMade);
+        // Two layers in a row between the same triangles: likely more to come.
+        if (sameTriangles && !w.chainOrdered)
+            w.orderByChains(height, crossing);
+    }
+    w.loops.resize(loopsMade);
     // An open chain's end goes to the nearest start within the gap (its own closes it), then,
     // for what is left, also to the nearest end with that chain turned round; what still
     // does not close is dropped.
@@ -457,9 +648,9 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w)
         w.open = std::move(left);
     }
 
-    w.boxes.clear();
-    for (const auto& loop : w.loops)
-        w.boxes.push_back(LoopBox(loop));
+    w.boxes.resize(w.loops.size());
+    for (size_t l = w.boxedLoops; l < w.loops.size(); ++l)
+        w.boxes[l].reset(w.loops[l]);
 }
 
 // The layer's filled regions: its loops filled by nonzero winding.
@@ -555,8 +746,9 @@ constexpr int kLayersARange = 64;
 
 // Adds to `found` the regions of a layer, sliced into `w`, that nothing lit in the layer below
 // meets.
-void settle(int layer, double height, float smallest, const Work& w, const std::vector<std::vector<Point2>>& belowLoops,
-            const std::vector<LoopBox>& belowBoxes, std::vector<KivoSectionIslands::Island>& found)
+void settle(int layer, double height, float smallest, const std::vector<Cuttable>& crossing, Work& w,
+            const std::vector<std::vector<Point2>>& belowLoops, const std::vector<LoopBox>& belowBoxes,
+            std::vector<KivoSectionIslands::Island>& found)
 {
     // Neighbouring layers differ little: a loop rests on the layer below when some of its
     // corners lie in what that layer fills, or when some corners of a loop below lie inside
@@ -575,9 +767,11 @@ void settle(int layer, double height, float smallest, const Work& w, const std::
                                 && winding(p, w.loops, w.boxes) != 0;
                         });
             if (!under)
-                unsettled += std::fabs(w.boxes[l].area);
+                unsettled += std::fabs(LoopBox::areaOf(loop));
         }
     if (unsettled >= double(smallest)) {
+        if (w.segmentsStale)
+            w.cutSegments(height, crossing);
         const std::vector<Region> below = fill(belowLoops);
         for (const Region& r : fill(w.loops)) {
             if (r.area < double(smallest) || meetsAny(r, below))
@@ -865,25 +1059,41 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         const int start = from > firstLayer ? from - 1 : from;
         const double startHeight = (double(start) + 0.5) * step;
         std::vector<Cuttable> active;
+        // The lowest top of what crosses: a layer below it drops nothing, and is not searched.
+        float soonest = std::numeric_limits<float>::infinity();
+        // Whether `active` changed since the last layer was sliced.
+        bool changed = true;
+        const auto enter = [&](size_t t) {
+            active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, t));
+            soonest = std::min(soonest, active.back().highest);
+            changed = true;
+        };
         size_t next = 0;
         for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
             if (double(highest[byLowest[next]]) >= startHeight)
-                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next]));
+                enter(byLowest[next]);
         Work w(edgeCount());
         std::vector<std::vector<Point2>> belowLoops;
         std::vector<LoopBox> belowBoxes;
         for (int layer = start; layer < to; ++layer) {
             const double height = (double(layer) + 0.5) * step;
             while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
-                active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, byLowest[next++]));
-            active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](const Cuttable& c) { return double(c.highest) < height; }),
-                         active.end());
-            sliceLayer(height, active, w);
+                enter(byLowest[next++]);
+            if (double(soonest) < height) {
+                const auto kept = std::remove_if(active.begin(), active.end(),
+                                                 [&](const Cuttable& c) { return double(c.highest) < height; });
+                changed = changed || kept != active.end();
+                active.erase(kept, active.end());
+                soonest = std::numeric_limits<float>::infinity();
+                for (const Cuttable& c : active)
+                    soonest = std::min(soonest, c.highest);
+            }
+            sliceLayer(height, active, w, !changed);
+            changed = false;
             if (layer >= from) {
                 if (sliced)
                     sliced(height, inPlan(w.loops));
-                settle(layer, height, smallest, w, belowLoops, belowBoxes, found);
+                settle(layer, height, smallest, active, w, belowLoops, belowBoxes, found);
             }
             std::swap(belowLoops, w.loops);
             std::swap(belowBoxes, w.boxes);

@@ -12,17 +12,20 @@
 //
 // Cost: one pass over the triangles per layer they cross (a sweep over triangles sorted by their
 // lowest corner, each read from a copy the sweep keeps while it crosses) to chain the layer's
-// loops, the chains of the layer below followed again where the cut runs between the same edges
-// (a fan's slivers, crossed by hundreds of layers between the same corners), then per loop a few
-// corners tested by winding against the layer below and back (a long loop tested a third time is
-// filed by height in bands, so that each further test reads the edges at its point's height: a
-// fan on its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot settle, together
-// large enough to count, pays a polygon union of it and of the layer below and their
-// intersection: on the teapot and the rocker arm a third of the time a union per layer took.
+// loops, the chains of the layer below followed again where the cut runs between the same edges.
+// While the same triangles cross layer after layer (a fan's slivers, crossed by hundreds of
+// layers between the same corners) they are kept in the order the chains follow them, each laid
+// out for the two edges it crosses, and a layer is cut along the chains, its loops boxed as they
+// are written; its segments are cut only if the layer needs them. Then per loop a few corners
+// are tested by winding against the layer below and back (a long loop tested twice has its edges
+// read in blocks whose heights are known, so that a test reads only the blocks at its point's
+// height: a fan on its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot
+// settle, together large enough to count, pays a polygon union of it and of the layer below and
+// their intersection: on the teapot and the rocker arm a third of the time a union per layer took.
 // Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the
 // meshes' half edges where they lie and holds only its index of the triangles by height, 8 bytes
 // a triangle; a layer's work arrays take 5 bytes per half edge while it is sliced, and the sweep
-// 140 bytes per triangle a layer crosses.
+// about 200 bytes per triangle a layer crosses.
 // Pure computation on its inputs, immutable once made; any thread.
 #include <QVector2D>
 #include <QVector3D>

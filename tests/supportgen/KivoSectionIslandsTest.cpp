@@ -7,6 +7,7 @@
 #include "KivoTriangleGrid.h"
 #include "TouchPoint.h"
 
+#include <QQuaternion>
 #include <QVector2D>
 #include <QVector3D>
 
@@ -284,9 +285,10 @@ std::vector<std::vector<std::pair<float, float>>> unordered(const KivoSectionIsl
 // The sweep reuses a layer's chains on the next layer when its cut runs between the same edges,
 // and reads each triangle it keeps from a copy of its own: every layer it sweeps is the one
 // loops() slices alone, and the islands it finds are the ones it found slicing every layer from
-// the mesh (the figures below), on a fan cone (every layer between the same corners) either way
-// up and on a scan (nearly every layer between new ones); so are those of ranges of layers swept
-// side by side.
+// the mesh (the figures below, found by cutting every layer afresh), on a fan cone (every layer
+// between the same corners) either way up and tilted (slivers joining and leaving the sweep at
+// every layer), and on a scan (nearly every layer between new ones); so are those of ranges of
+// layers swept side by side.
 TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
 {
     IndexedMesh upsideDown = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
@@ -294,6 +296,17 @@ TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
         v.setZ(30.0f - v.z());
     for (int i = 0; i < upsideDown.indices.size(); i += 3)
         std::swap(upsideDown.indices[i + 1], upsideDown.indices[i + 2]);
+    // Turned 60 degrees about x: its rim crosses hundreds of layers, so that slivers join and
+    // leave the sweep at every layer, each layer between other corners.
+    IndexedMesh tilted = KivoTest::Meshes::fanCone(3000, 20.0f, 30.0f);
+    const QQuaternion turn = QQuaternion::fromAxisAndAngle(1, 0, 0, 60);
+    float floor = std::numeric_limits<float>::max();
+    for (QVector3D& v : tilted.vertices) {
+        v = turn.rotatedVector(v);
+        floor = std::min(floor, v.z());
+    }
+    for (QVector3D& v : tilted.vertices)
+        v.setZ(v.z() - floor);
     const QSharedPointer<KivoModelInstance> spot = GenerationTest::spotAt60mm();
     ASSERT_TRUE(spot) << "model file missing";
     const struct
@@ -307,6 +320,8 @@ TEST(SectionIslandsTest, TheSweepFindsTheIslandsItFoundSlicingEachLayerAfresh)
          "z 5.0250001 area 1254.5426 rings 1 corners 3000 sum 114496.024 on 3000; "},
         {"a fan cone on its apex", FacePassTest::place(upsideDown, QVector3D(0, 0, 5)),
          "z 5.0250001 area 0.000872667297 rings 1 corners 2216 sum 70.6098719 on 2216; "},
+        {"a fan cone tilted 60 degrees", FacePassTest::place(tilted, QVector3D(0, 0, 5)),
+         "z 5.0250001 area 0.038366586 rings 1 corners 97 sum 1992.28603 on 97; "},
         {"the spot scan", spot,
          "z 5.0250001 area 1.74604368 rings 1 corners 14 sum 217.729285 on 14; "
          "z 24.0249996 area 0.00303801289 rings 1 corners 6 sum 316.374102 on 6; "

@@ -107,6 +107,13 @@ void throwIfCancelled(const TriangleIndexFunctor<KivoTopologyFunctor>& functor)
 // only the normals to make, so it runs on two threads: the half edges are written beside the
 // counting sort (both only read the indices), then each thread searches the twins of one half;
 // a thread's repeats are in ascending order, so the overlap map gets them as one thread would.
+// A vertex that many half edges leave (a fan's apex: half the mesh's triangles meet there) has
+// its half edges sorted by their end, then by their number, and is searched by halving: walked,
+// each of its half edges would read all the others, a load quadratic in the fan's size. The
+// lowest half edge with an end is the first found either way.
+// A vertex left by more half edges than this has them sorted for halving.
+constexpr std::uint32_t kWalkedLeaving = 16;
+
 bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
                           std::vector<HalfEdge>& halfEdges, std::vector<HalfEdge>* frame,
                           QMultiMap<unsigned int, unsigned int>& overlap, bool& twinless)
@@ -160,7 +167,24 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
         leaving.resize(count);
         for (std::size_t h = count; h-- > 0;)
             leaving[--start[from(h)]] = static_cast<std::uint32_t>(h);
+        for (std::size_t v = 0; v < vertices; ++v)
+            if (start[v + 1] - start[v] > kWalkedLeaving)
+                std::sort(
+                    leaving.begin() + start[v], leaving.begin() + start[v + 1],
+                    [to](std::uint32_t a, std::uint32_t b) { return to[a] < to[b] || (to[a] == to[b] && a < b); });
         return !stopped();
+    };
+    // The first of the half edges leaving v that ends at w, or the end of v's half edges.
+    auto firstFromTo = [&](std::uint32_t v, std::uint32_t w) {
+        const std::uint32_t* first = leaving.data() + start[v];
+        const std::uint32_t* const last = leaving.data() + start[v + 1];
+        if (std::size_t(last - first) > kWalkedLeaving) {
+            first = std::lower_bound(first, last, w, [to](std::uint32_t h, std::uint32_t end) { return to[h] < end; });
+            return first != last && to[*first] == w ? first : last;
+        }
+        while (first != last && to[*first] != w)
+            ++first;
+        return first;
     };
     const bool grouped = runBoth(writeHalfEdges, groupByStart);
     throwIfCancelled(functor);
@@ -182,19 +206,14 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
             if (edges[h].twin != HalfEdge::kNone)
                 continue;
             const std::uint32_t a = from(h), b = to[h];
-            // h itself is among them, so the walk ends.
-            const std::uint32_t* out = leaving.data() + start[a];
-            while (to[*out] != b)
-                ++out;
+            // h itself is among them, so one is found.
+            const std::uint32_t* out = firstFromTo(a, b);
             if (*out != h) {
                 repeats.emplace_back(*out, static_cast<std::uint32_t>(h));
                 continue;
             }
-            const std::uint32_t* back = leaving.data() + start[b];
-            const std::uint32_t* const backEnd = leaving.data() + start[b + 1];
-            while (back != backEnd && to[*back] != a)
-                ++back;
-            if (back != backEnd) {
+            const std::uint32_t* back = firstFromTo(b, a);
+            if (back != leaving.data() + start[b + 1]) {
                 edges[h].twin = *back;
                 // The reverse edge's first half edge takes h as its twin: h is the first of its own.
                 if (*back > h && *back < end)

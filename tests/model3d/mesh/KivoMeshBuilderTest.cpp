@@ -459,6 +459,12 @@ TEST(KivoMeshBuilder, DirectPassesGiveWhatTheFunctorsGive)
     const Meshes::IndexedMesh large = Meshes::uvSphere(300, 160);
     QVector<unsigned int> largeTangled = tangledTriangles(20000, 40, 5) + large.indices + tangledTriangles(20000, 40, 9);
     ASSERT_GE(std::size_t(largeTangled.size()), KivoMeshBuilder::kParallelHalfEdges);
+    // Thousands of half edges leave the apex and the base's middle; some slivers repeated, so
+    // that their directed edges are found among the apex's many.
+    const Meshes::IndexedMesh fan = Meshes::fanCone(3000, 20.0f, 30.0f);
+    QVector<unsigned int> fanRepeated = fan.indices;
+    for (int t = 0; t < 3000; t += 97)
+        fanRepeated << fan.indices.mid(3 * t, 3);
 
     struct Case
     {
@@ -475,6 +481,8 @@ TEST(KivoMeshBuilder, DirectPassesGiveWhatTheFunctorsGive)
         {"tangled triangles with a degenerate one", scattered, withDegenerate},
         {"large closed sphere", large.vertices, large.indices},
         {"large sphere among tangled triangles", large.vertices, largeTangled},
+        {"fan cone", fan.vertices, fan.indices},
+        {"fan cone with repeated slivers", fan.vertices, fanRepeated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
