@@ -27,7 +27,8 @@ find_library(GLU_LIBRARY GLU REQUIRED)
 if(KIVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(KIVO_BUILD_BENCH)
+# The one-load program of bench/ is built with the tests too (a test checks its link).
+if(KIVO_BUILD_BENCH OR KIVO_BUILD_TESTS)
   find_package(benchmark REQUIRED)
 endif()
 # The log mail reads its account password from the system keychain.

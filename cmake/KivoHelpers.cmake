@@ -159,15 +159,18 @@ function(kivo_write_declared_edges)
   file(CONFIGURE OUTPUT ${KIVO_DECLARED_EDGES_FILE} CONTENT "${content}")
 endfunction()
 
-# kivo_add_test(<library> [PACKAGES targets...] [LABELS labels...] [STANDALONE])
+# kivo_add_test(<library> [PACKAGES targets...] [LABELS labels...] [STANDALONE] [UNOPTIMIZED])
 # Builds the GoogleTest executable kivo_test_<library> from every file under tests/<library>/,
 # which mirrors src/<library>/, and registers it with CTest under the library's name. It links
 # kivo_<library> (and so what that library declares), the shared test support and the stand-ins
 # named in PACKAGES; nothing else of the application. A test that needs a higher library belongs
 # to that library's tests. STANDALONE tests link no library of the application (tests/smoke
-# checks the platform alone).
+# checks the platform alone). UNOPTIMIZED compiles the test code at -O0 rather than -O1, for the
+# suites whose tests drive pages, links and stand-ins and wait on them (a quarter less compile,
+# the same run); the ones that compute keep -O1, since the linker may take the unoptimized copy
+# of an inline or template function a test file shares with the library for the library's too.
 function(kivo_add_test name)
-  cmake_parse_arguments(ARG "STANDALONE" "" "PACKAGES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "STANDALONE;UNOPTIMIZED" "" "PACKAGES;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kivo_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -194,9 +197,14 @@ function(kivo_add_test name)
   target_include_directories(${target} PRIVATE ${dirs})
   target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources ${library}
     ${ARG_PACKAGES})
-  target_precompile_headers(${target} REUSE_FROM kivo_pch_tests)
   kivo_unity(${target})
-  kivo_test_optimization(${target})
+  if(ARG_UNOPTIMIZED)
+    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests_unoptimized)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests)
+    kivo_test_optimization(${target})
+  endif()
   # In a batch every test file is compiled as if included, so GCC reports each test class built on
   # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
