@@ -86,4 +86,16 @@ bool pasteFromClipboard(const QString& text, const std::function<void()>& paste)
     return false;
 }
 
+QString copiedToClipboard(const std::function<void()>& copy)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        catchUpWithTheServerClock();
+        copy();
+        if (ownedHere())
+            return QApplication::clipboard()->text();
+        QTest::qWait(50);
+    }
+    return QString();
+}
+
 } // namespace KivoTest

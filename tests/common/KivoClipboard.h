@@ -20,4 +20,9 @@ bool clipboardStillHolds(const QString& text);
 // not be held for one paste in five attempts.
 bool pasteFromClipboard(const QString& text, const std::function<void()>& paste);
 
+// What `copy` (a click on the application's own copy button) put on the clipboard, read while this
+// process still holds it: the copy is made again while another process took the clipboard in
+// between; empty when it could not be held for one copy in five attempts.
+QString copiedToClipboard(const std::function<void()>& copy);
+
 } // namespace KivoTest

@@ -2,6 +2,7 @@
 // upload, S/N writing and remote-monitoring registration against the emulated printer and the
 // service stand-ins.
 #include "FakeUsbBackend.h"
+#include "KivoClipboard.h"
 #include "KivoModalAnswerer.h"
 #include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
@@ -382,8 +383,7 @@ TEST_F(FactoryFlow, ReadChainUploadsAndFillsTheFields)
     EXPECT_EQ(uploads.first(),
               (QJsonObject{{"sn", kFactorySerial}, {"ssid", "lab-net"}, {"wifi_pwd", "s3cret"}, {"v_id", "4.5"}}));
     QPushButton* copy = dialog->findChild<QPushButton*>(QStringLiteral("pwd"));
-    copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("s3cret")) << "the real password";
+    EXPECT_EQ(KivoTest::copiedToClipboard([copy] { copy->click(); }), QStringLiteral("s3cret")) << "the real password";
 }
 
 TEST_F(FactoryFlow, ARefusedOrLateUploadLeavesTheFieldsEmpty)
