@@ -169,6 +169,18 @@ endfunction()
 # suites whose tests drive pages, links and stand-ins and wait on them (a quarter less compile,
 # the same run); the ones that compute keep -O1, since the linker may take the unoptimized copy
 # of an inline or template function a test file shares with the library for the library's too.
+# A test program's compile: on the shared test header at the test optimization, or, for suites
+# whose runs cost next to nothing, unoptimized on the unoptimized header.
+function(kivo_test_compile target unoptimized)
+  if(unoptimized)
+    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests_unoptimized)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests)
+    kivo_test_optimization(${target})
+  endif()
+endfunction()
+
 function(kivo_add_test name)
   cmake_parse_arguments(ARG "STANDALONE;UNOPTIMIZED" "" "PACKAGES;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -198,13 +210,7 @@ function(kivo_add_test name)
   target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources ${library}
     ${ARG_PACKAGES})
   kivo_unity(${target})
-  if(ARG_UNOPTIMIZED)
-    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests_unoptimized)
-    target_compile_options(${target} PRIVATE -O0)
-  else()
-    target_precompile_headers(${target} REUSE_FROM kivo_pch_tests)
-    kivo_test_optimization(${target})
-  endif()
+  kivo_test_compile(${target} ${ARG_UNOPTIMIZED})
   # In a batch every test file is compiled as if included, so GCC reports each test class built on
   # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
