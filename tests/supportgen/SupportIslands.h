@@ -35,7 +35,6 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,7 +84,15 @@ public:
     // Lights what `triangles` enclose by `rule`, on top of what is lit already.
     void add(const std::vector<Triangle>& triangles, Rule rule)
     {
-        std::unordered_map<size_t, std::vector<std::pair<float, bool>>> crossings; // z, looks up
+        // One flat list sorted by column, then height: a map of lists per column was most of the
+        // coverage tests' time, in the allocator.
+        struct Crossing
+        {
+            size_t column;
+            float z;
+            bool up; // the face looks up
+        };
+        std::vector<Crossing> crossings;
         for (const auto& t : triangles) {
             const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
             if (std::fabs(n.z()) < 1e-12f)
@@ -104,32 +111,42 @@ public:
                     if (u < 0.0f || v < 0.0f || u + v > 1.0f)
                         continue;
                     const float z = t.a.z() + u * (t.b.z() - t.a.z()) + v * (t.c.z() - t.a.z());
-                    crossings[size_t(y) * size_t(nx) + size_t(x)].push_back({z, n.z() > 0.0f});
+                    crossings.push_back({size_t(y) * size_t(nx) + size_t(x), z, n.z() > 0.0f});
                 }
         }
-        for (auto& [c, list] : crossings) {
-            std::sort(list.begin(), list.end());
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
+            if (a.column != b.column)
+                return a.column < b.column;
+            if (a.z != b.z)
+                return a.z < b.z;
+            return a.up < b.up;
+        });
+        for (size_t first = 0; first < crossings.size();) {
+            const size_t c = crossings[first].column;
             int winding = 0;
             bool inside = false;
             float from = 0;
-            for (const auto& crossing : list) {
+            size_t i = first;
+            for (; i < crossings.size() && crossings[i].column == c; ++i) {
+                const Crossing& crossing = crossings[i];
                 const bool wasInside = inside;
                 if (rule == OpenSurface) {
-                    if (!crossing.second)
+                    if (!crossing.up)
                         inside = true;
                     else if (inside)
                         inside = false;
                     if (inside && wasInside)
                         continue; // a second face looking down before the way out
                 } else {
-                    winding += crossing.second ? -1 : 1;
+                    winding += crossing.up ? -1 : 1;
                     inside = winding != 0;
                 }
                 if (inside && !wasInside)
-                    from = crossing.first;
+                    from = crossing.z;
                 else if (!inside && wasInside)
-                    light(c, from, crossing.first);
+                    light(c, from, crossing.z);
             }
+            first = i;
         }
     }
 
@@ -171,24 +188,30 @@ public:
     // lowest first.
     std::vector<Island> islands(float smallest, const std::function<bool(const QVector3D&)>& held) const
     {
-        // Only a pixel where a span starts can make an island.
-        std::unordered_map<int, std::vector<int>> starts;
+        // Only a pixel where a span starts can make an island: they are taken a layer at a time,
+        // marked fresh and seen with the layer's number (sets per layer were most of the time).
+        std::vector<std::pair<int, int>> starts; // layer, column
         for (size_t c = 0; c < spans.size(); ++c)
             for (const auto& span : spans[c])
-                starts[span.first].push_back(int(c));
+                if (span.first > 0) // on the plate otherwise
+                    starts.push_back({span.first, int(c)});
+        std::sort(starts.begin(), starts.end());
+        std::vector<int> freshIn(spans.size(), std::numeric_limits<int>::min());
+        std::vector<int> seenIn(spans.size(), std::numeric_limits<int>::min());
         std::vector<Island> out;
-        for (auto& [layer, pixels] : starts) {
-            if (layer <= 0)
-                continue; // on the plate
-            std::unordered_set<int> fresh(pixels.begin(), pixels.end());
-            std::unordered_set<int> seen;
-            for (int start : pixels) {
-                if (seen.count(start))
+        for (size_t first = 0; first < starts.size();) {
+            const int layer = starts[first].first;
+            size_t end = first;
+            for (; end < starts.size() && starts[end].first == layer; ++end)
+                freshIn[size_t(starts[end].second)] = layer;
+            for (size_t s = first; s < end; ++s) {
+                const int start = starts[s].second;
+                if (seenIn[size_t(start)] == layer)
                     continue;
                 // The fresh region round `start`; it rests on the layer below when it touches a
                 // pixel of this layer that was lit below.
                 std::vector<int> stack{start};
-                seen.insert(start);
+                seenIn[size_t(start)] = layer;
                 int count = 0;
                 bool resting = false;
                 bool isHeld = false;
@@ -210,9 +233,11 @@ public:
                             const int n = (y + dy) * nx + (x + dx);
                             if ((dx == 0 && dy == 0) || !lit(x + dx, y + dy, layer))
                                 continue;
-                            if (fresh.count(n)) {
-                                if (seen.insert(n).second)
+                            if (freshIn[size_t(n)] == layer) {
+                                if (seenIn[size_t(n)] != layer) {
+                                    seenIn[size_t(n)] = layer;
                                     stack.push_back(n);
+                                }
                             } else {
                                 resting = true;
                             }
@@ -222,8 +247,8 @@ public:
                 if (!resting && !isHeld && area >= smallest)
                     out.push_back({at(start, layer).z(), area, at(start, layer), from, to});
             }
+            first = end;
         }
-        std::sort(out.begin(), out.end(), [](const Island& a, const Island& b) { return a.z < b.z; });
         return out;
     }
 
