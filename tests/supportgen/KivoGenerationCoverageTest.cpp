@@ -17,6 +17,7 @@
 #include "SupportSolids.h"
 
 #include <QMatrix4x4>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QStringList>
 #include <QVector2D>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,16 +234,54 @@ protected:
         return corpusAt60mm(QString::fromLatin1(name));
     }
 
-    // Generates on each model in turn and hands the result to `check`.
+    // Hands each model's generation to `check` in turn. The four checks look at the same five
+    // generations, so each is made once for the suite, in a context of the suite's own that
+    // outlives every test's (generating them again for each check was three quarters of the time).
     void forEachModel(const std::function<void(const Generated&)>& check)
     {
         for (const char* name : {"spot.obj", "suzanne.obj", "bunny", "open bunny", "rocker-arm.obj"}) {
             SCOPED_TRACE(name);
-            const Generated g = generate(placed(name));
-            ASSERT_TRUE(g.model) << "model file missing";
-            check(g);
+            std::unique_ptr<Generated>& g = generated[name];
+            if (!g) {
+                ASSERT_TRUE(shared().makeCurrent(&sharedSurface()));
+                g = std::make_unique<Generated>(generate(placed(name)));
+                ASSERT_TRUE(context.makeCurrent(&surface));
+            }
+            ASSERT_TRUE(g->model) << "model file missing";
+            check(*g);
         }
     }
+
+    static void TearDownTestSuite()
+    {
+        if (generated.empty())
+            return;
+        shared().makeCurrent(&sharedSurface());
+        generated.clear();
+        shared().doneCurrent();
+    }
+
+    static QOffscreenSurface& sharedSurface()
+    {
+        static QOffscreenSurface* surface = [] {
+            auto* s = new QOffscreenSurface;
+            s->create();
+            return s;
+        }();
+        return *surface;
+    }
+
+    static QOpenGLContext& shared()
+    {
+        static QOpenGLContext* context = [] {
+            auto* c = new QOpenGLContext;
+            c->create();
+            return c;
+        }();
+        return *context;
+    }
+
+    static std::map<std::string, std::unique_ptr<Generated>> generated;
 
     // The parts of the given types with a point inside the model, one line each.
     static std::string partsInside(const Generated& g, const QVector<KivoSupportTreeData::SupportDataType>& types)
@@ -249,6 +289,8 @@ protected:
         return lines(solidsInside(*g.model, g.records(), types, 0.5f));
     }
 };
+
+std::map<std::string, std::unique_ptr<SupportSolidsTest::Generated>> SupportSolidsTest::generated;
 
 TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
 {
