@@ -159,6 +159,26 @@ function(kivo_write_declared_edges)
   file(CONFIGURE OUTPUT ${KIVO_DECLARED_EDGES_FILE} CONTENT "${content}")
 endfunction()
 
+# Moc, uic and rcc run for a target only when one of its sources declares a meta-object class or
+# includes its moc output: for each test program without one, the generator's run and the compile
+# of its empty moc file were a second and a half each, a twentieth of a build on two cores.
+function(kivo_moc_where_needed target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+    # A source this cannot read (a generated one) may need the generators.
+    if(NOT EXISTS ${path})
+      return()
+    endif()
+    file(STRINGS ${path} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \".*\\.moc\"" LIMIT_COUNT 1)
+    if(meta)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
 # kivo_add_test(<library> [PACKAGES targets...] [LABELS labels...] [STANDALONE] [UNOPTIMIZED])
 # Builds the GoogleTest executable kivo_test_<library> from every file under tests/<library>/,
 # which mirrors src/<library>/, and registers it with CTest under the library's name. It links
@@ -172,6 +192,7 @@ endfunction()
 # A test program's compile: on the shared test header at the test optimization, or, for suites
 # whose runs cost next to nothing, unoptimized on the unoptimized header.
 function(kivo_test_compile target unoptimized)
+  kivo_moc_where_needed(${target})
   if(unoptimized)
     target_precompile_headers(${target} REUSE_FROM kivo_pch_tests_unoptimized)
     target_compile_options(${target} PRIVATE -O0)
