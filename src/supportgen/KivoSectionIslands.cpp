@@ -10,8 +10,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <queue>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -34,11 +34,6 @@ QVector2D toPlan(const IntPoint& p)
 {
     return QVector2D(float(double(p.X) / kScale), float(double(p.Y) / kScale));
 }
-
-struct PointHash
-{
-    size_t operator()(const IntPoint& p) const { return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y); }
-};
 
 // A filled region of a layer: its outer outline first, then its holes.
 struct Region
@@ -224,14 +219,24 @@ private:
     {
         const size_t n = loop.size();
         constexpr double inf = std::numeric_limits<double>::infinity();
-        m_blockLow.assign((n + kBlock - 1) / kBlock, inf);
-        m_blockHigh.assign(m_blockLow.size(), -inf);
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            // A corner not a number is left out: no test counts an edge that has one.
-            double& blockLow = m_blockLow[i / kBlock];
-            double& blockHigh = m_blockHigh[i / kBlock];
-            blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
-            blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
+        const size_t blocks = (n + kBlock - 1) / kBlock;
+        m_blockLow.resize(blocks);
+        m_blockHigh.resize(blocks);
+        for (size_t b = 0; b < blocks; ++b) {
+            // The block's corners and the corner before them: the ends of its edges. A corner not
+            // a number is left out (no test counts an edge that has one).
+            const size_t first = b * kBlock;
+            const size_t last = std::min(n, first + kBlock);
+            const double before = loop[first == 0 ? n - 1 : first - 1].y;
+            double low = before < inf ? before : inf;
+            double high = before > -inf ? before : -inf;
+            for (size_t i = first; i < last; ++i) {
+                const double y = loop[i].y;
+                low = y < low ? y : low;
+                high = y > high ? y : high;
+            }
+            m_blockLow[b] = low;
+            m_blockHigh[b] = high;
         }
         m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
         m_groupHigh.assign(m_groupLow.size(), -inf);
@@ -259,6 +264,8 @@ struct Cuttable
     int edge[3]; // from corner i to i + 1
     float normalX, normalY;
     float highest;
+    // The order it entered the sweep in (what crosses is kept in that order); 0 outside a sweep.
+    unsigned seq = 0;
 };
 
 // The segment a triangle's cut at `height` gives, its outside on the right, into `s`; false when
@@ -305,12 +312,17 @@ struct Sliver
 {
     float p[2][3], q[2][3]; // each crossed edge's first and second corner
     float normalX, normalY;
-    bool turned; // whether its segment ran from the second edge to the first
+    int from, to; // the mesh edges its segment starts and ends on
+    unsigned seq; // its triangle's Cuttable::seq
+    bool turned;  // whether its segment ran from the second edge to the first
 
     // `c` as cut at `height` into `s`.
     Sliver(const Cuttable& c, double height, const Segment& s)
         : normalX(c.normalX)
         , normalY(c.normalY)
+        , from(s.from)
+        , to(s.to)
+        , seq(c.seq)
     {
         int cuts = 0;
         int first = 0;
@@ -353,6 +365,12 @@ struct Sliver
     }
 };
 
+// Changes of what crosses a layer are few when they are at most this part of it: then chains are
+// kept, and followed across the changes.
+constexpr size_t kFewChanges = 8;
+// What crosses a layer changed in ways not counted: nothing is kept from the layer before.
+constexpr size_t kUncounted = std::numeric_limits<size_t>::max();
+
 struct Work
 {
     std::vector<Segment> segments;
@@ -372,12 +390,17 @@ struct Work
     size_t openChains = 0;
     // The triangle each segment was cut from, by its place among those crossing.
     std::vector<unsigned int> cutFrom;
-    // While the same triangles cross layer after layer, a copy of them in the order the chains
-    // follow their segments, with the edges each segment ran between, and the ones that gave no
-    // segment: the next layer is cut along its chains, each corner written where it goes, as
-    // long as every triangle still runs between the same edges (then the layer is one the
-    // chains above would follow).
-    std::vector<Sliver> inChainOrder;
+    // While much the same triangles cross layer after layer, a copy of those that gave a segment,
+    // with the edges each segment ran between, the chains through them (`chainOrder` lists their
+    // places in `kept` chain after chain, `chainEnds` where each chain ends there), and the ones
+    // that gave no segment: the next layer is cut along these chains, each corner written where
+    // it goes, as long as every triangle still runs between the same edges (then the layer is
+    // one the chains above would follow). Where a few triangles changed (a tilted fan's slivers
+    // entering and leaving), the chains are cut where they no longer run and joined again with
+    // the few segments cut afresh (cutAcrossChanges).
+    std::vector<Sliver> kept;
+    std::vector<unsigned> chainOrder;
+    std::vector<unsigned> freePlaces; // places in `kept` no chain runs through
     std::vector<Cuttable> uncut;
     bool chainOrdered = false;
     // The loops boxed as they were cut, the first ones.
@@ -438,7 +461,7 @@ struct Work
             Point2 start;
             for (size_t k = begin; k < end; ++k) {
                 const size_t i = k - begin + 1;
-                if (!inChainOrder[k].cut(height, start, chain[i]))
+                if (!kept[chainOrder[k]].cut(height, start, chain[i]))
                     return false;
                 if (k == begin) {
                     chain[0] = start;
@@ -456,17 +479,20 @@ struct Work
     // Keeps the triangles in the order the chains just made at `height` follow them.
     void orderByChains(double height, const std::vector<Cuttable>& crossing)
     {
-        inChainOrder.clear();
-        inChainOrder.reserve(chained.size());
+        kept.clear();
+        kept.reserve(chained.size());
+        chainOrder.resize(chained.size());
+        freePlaces.clear();
         std::vector<char> cutting(crossing.size(), 0);
         for (size_t k = 0; k < chained.size(); ++k) {
             const size_t i = size_t(chained[k]);
-            inChainOrder.emplace_back(crossing[cutFrom[i]], height, segments[i]);
+            kept.emplace_back(crossing[cutFrom[i]], height, segments[i]);
+            chainOrder[k] = unsigned(k);
             cutting[cutFrom[i]] = 1;
         }
         uncut.clear();
         for (size_t t = 0; t < crossing.size(); ++t)
-            if (!cutting[t])
+            if (!cutting[t] && double(crossing[t].highest) >= height)
                 uncut.push_back(crossing[t]);
         chainOrdered = true;
         // The layers cut along the chains leave the segments to be cut when asked for: their
@@ -475,6 +501,277 @@ struct Work
         std::vector<unsigned int>().swap(cutFrom);
         segmentsStale = true;
     }
+
+    // The layer's chains across a few changes of what crosses it since the chains kept were made
+    // (those that entered since have a seq from `firstNewSeq` on): each kept chain is cut into
+    // runs where a triangle no longer runs between its edges (or no longer crosses), those that
+    // changed, entered or now cut are cut afresh, and runs and fresh segments are joined again by
+    // the edges they end on. Each edge is held by two triangles at most, so a run's inner edges
+    // join only its own segments, and where no two pieces start or end on one edge the chains
+    // are those that chaining every segment makes: open ones from each start, by the order their
+    // first triangle entered in, then the loops, by their first-entered triangle, each started
+    // there. The chains then kept are these. False, nothing kept changed and the chains left
+    // unfinished, where the changes are not few or two pieces start or end on one edge.
+    bool cutAcrossChanges(double height, const std::vector<Cuttable>& crossing, unsigned firstNewSeq, size_t& loopsMade)
+    {
+        cutEnds.resize(chainOrder.size());
+        pieces.clear();
+        failed.clear();
+        size_t begin = 0;
+        for (size_t c = 0; c < chainEnds.size(); ++c) {
+            const size_t end = chainEnds[c];
+            const size_t firstPiece = pieces.size();
+            size_t run = kNoPiece;
+            for (size_t k = begin; k < end; ++k) {
+                const Sliver& s = kept[chainOrder[k]];
+                Point2 start;
+                if (!s.cut(height, start, cutEnds[k])) {
+                    run = kNoPiece;
+                    failed.push_back(chainOrder[k]);
+                    continue;
+                }
+                if (run == kNoPiece) {
+                    run = pieces.size();
+                    pieces.emplace_back();
+                    Piece& p = pieces.back();
+                    p.begin = k;
+                    p.from = s.from;
+                    p.firstSeq = p.leastSeq = s.seq;
+                    p.leastAt = k;
+                    p.head = start;
+                }
+                Piece& p = pieces[run];
+                p.end = k + 1;
+                p.to = s.to;
+                if (s.seq < p.leastSeq) {
+                    p.leastSeq = s.seq;
+                    p.leastAt = k;
+                }
+            }
+            // A loop cut open: its last run runs on into its first.
+            if (c >= openChains && pieces.size() >= firstPiece + 2 && pieces[firstPiece].begin == begin
+                && pieces.back().end == end && pieces.back().to == pieces[firstPiece].from) {
+                Piece& last = pieces.back();
+                const Piece& first = pieces[firstPiece];
+                last.wrapBegin = first.begin;
+                last.wrapEnd = first.end;
+                last.to = first.to;
+                if (first.leastSeq < last.leastSeq) {
+                    last.leastSeq = first.leastSeq;
+                    last.leastAt = first.leastAt;
+                }
+                pieces[firstPiece] = last;
+                pieces.pop_back();
+            }
+            begin = end;
+        }
+
+        freshCuts.clear();
+        stillUncut.clear();
+        Segment cut;
+        const auto take = [&](const Cuttable& t) {
+            if (double(t.highest) < height)
+                return;
+            if (cutOf(t, height, cut))
+                freshCuts.push_back({cut, t});
+            else
+                stillUncut.push_back(t);
+        };
+        const auto before = [](const Cuttable& t, unsigned seq) { return t.seq < seq; };
+        for (const unsigned place : failed) {
+            const unsigned seq = kept[place].seq;
+            const auto found = std::lower_bound(crossing.cbegin(), crossing.cend(), seq, before);
+            if (found != crossing.cend() && found->seq == seq)
+                take(*found);
+        }
+        for (const Cuttable& t : uncut)
+            take(t);
+        for (auto t = std::lower_bound(crossing.cbegin(), crossing.cend(), firstNewSeq, before); t != crossing.cend();
+             ++t)
+            take(*t);
+        if ((failed.size() + freshCuts.size()) * kFewChanges > crossing.size())
+            return false;
+        for (size_t f = 0; f < freshCuts.size(); ++f) {
+            pieces.emplace_back();
+            Piece& p = pieces.back();
+            const Segment& s = freshCuts[f].segment;
+            p.fresh = f;
+            p.from = s.from;
+            p.to = s.to;
+            p.firstSeq = p.leastSeq = freshCuts[f].triangle.seq;
+            p.head = {s.a[0], s.a[1]};
+        }
+
+        // Joined by their end edges.
+        bool joinable = true;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            int& starting = startingOn[size_t(pieces[i].from)];
+            char& ending = endingOn[size_t(pieces[i].to)];
+            joinable = joinable && starting < 0 && !ending;
+            if (starting < 0)
+                starting = int(i);
+            ending = 1;
+        }
+        for (Piece& p : pieces) {
+            p.next = startingOn[size_t(p.to)];
+            p.follows = endingOn[size_t(p.from)] != 0;
+        }
+        for (const Piece& p : pieces) {
+            startingOn[size_t(p.from)] = -1;
+            endingOn[size_t(p.to)] = 0;
+        }
+        if (!joinable)
+            return false;
+        heads.clear();
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (!pieces[i].follows)
+                heads.push_back(i);
+        std::sort(heads.begin(), heads.end(),
+                  [this](size_t a, size_t b) { return pieces[a].firstSeq < pieces[b].firstSeq; });
+        for (const size_t h : heads)
+            for (int i = int(h); i >= 0; i = pieces[size_t(i)].next)
+                pieces[size_t(i)].used = true;
+        // Every piece left has one before it: they close into loops.
+        loopStarts.clear();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].used)
+                continue;
+            size_t least = i;
+            size_t j = i;
+            do {
+                pieces[j].used = true;
+                if (pieces[j].leastSeq < pieces[least].leastSeq)
+                    least = j;
+                if (pieces[j].next < 0)
+                    return false;
+                j = size_t(pieces[j].next);
+            } while (j != i);
+            loopStarts.push_back(least);
+        }
+        std::sort(loopStarts.begin(), loopStarts.end(),
+                  [this](size_t a, size_t b) { return pieces[a].leastSeq < pieces[b].leastSeq; });
+
+        // Written, and the chains kept anew: fresh segments take the places failed ones left.
+        freePlaces.insert(freePlaces.end(), failed.begin(), failed.end());
+        nextOrder.clear();
+        nextEnds.clear();
+        LoopBox* box = nullptr;
+        std::vector<Point2>* chain = nullptr;
+        const auto put = [&](const Point2& corner) {
+            chain->push_back(corner);
+            if (box)
+                box->take(corner);
+        };
+        const auto putRange = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                put(cutEnds[k]);
+                nextOrder.push_back(chainOrder[k]);
+            }
+        };
+        const auto putFresh = [&](size_t f) {
+            const FreshCut& fresh = freshCuts[f];
+            put({fresh.segment.b[0], fresh.segment.b[1]});
+            unsigned place = unsigned(kept.size());
+            if (freePlaces.empty()) {
+                kept.emplace_back(fresh.triangle, height, fresh.segment);
+            } else {
+                place = freePlaces.back();
+                freePlaces.pop_back();
+                kept[place] = Sliver(fresh.triangle, height, fresh.segment);
+            }
+            nextOrder.push_back(place);
+        };
+        const auto putPiece = [&](const Piece& p) {
+            if (p.fresh != kNoPiece) {
+                putFresh(p.fresh);
+                return;
+            }
+            putRange(p.begin, p.end);
+            putRange(p.wrapBegin, p.wrapEnd);
+        };
+        const auto startChain = [&](std::vector<Point2>& into, LoopBox* intoBox, const Point2& front) {
+            chain = &into;
+            box = intoBox;
+            chain->clear();
+            chain->push_back(front);
+            if (box)
+                box->open(front);
+        };
+        open.clear();
+        for (const size_t h : heads) {
+            open.emplace_back();
+            startChain(open.back(), nullptr, pieces[h].head);
+            for (int i = int(h); i >= 0; i = pieces[size_t(i)].next)
+                putPiece(pieces[size_t(i)]);
+            nextEnds.push_back(nextOrder.size());
+        }
+        for (const size_t l : loopStarts) {
+            const Piece& p = pieces[l];
+            std::vector<Point2>& loop = nextLoop(loopsMade);
+            if (boxes.size() < loopsMade)
+                boxes.resize(loopsMade);
+            // Started at its first-entered triangle, in the middle of a run perhaps.
+            Point2 front = p.head;
+            Point2 unused;
+            if (p.fresh == kNoPiece && p.leastAt != p.begin)
+                kept[chainOrder[p.leastAt]].cut(height, front, unused);
+            startChain(loop, &boxes[loopsMade - 1], front);
+            const bool inWrap = p.fresh == kNoPiece && p.leastAt >= p.wrapBegin && p.leastAt < p.wrapEnd;
+            if (p.fresh != kNoPiece) {
+                putFresh(p.fresh);
+            } else if (inWrap) {
+                putRange(p.leastAt, p.wrapEnd);
+            } else {
+                putRange(p.leastAt, p.end);
+                putRange(p.wrapBegin, p.wrapEnd);
+            }
+            for (int i = p.next; i != int(l); i = pieces[size_t(i)].next)
+                putPiece(pieces[size_t(i)]);
+            if (inWrap) {
+                putRange(p.begin, p.end);
+                putRange(p.wrapBegin, p.leastAt);
+            } else if (p.fresh == kNoPiece) {
+                putRange(p.begin, p.leastAt);
+            }
+            nextEnds.push_back(nextOrder.size());
+        }
+        chainOrder.swap(nextOrder);
+        chainEnds.swap(nextEnds);
+        openChains = heads.size();
+        uncut.swap(stillUncut);
+        return true;
+    }
+
+private:
+    static constexpr size_t kNoPiece = std::numeric_limits<size_t>::max();
+    // A run of a kept chain, [begin, end) in chainOrder then [wrapBegin, wrapEnd) (a loop cut open
+    // runs on from its end into its start), or one fresh segment.
+    struct Piece
+    {
+        size_t begin = 0, end = 0, wrapBegin = 0, wrapEnd = 0;
+        size_t fresh = kNoPiece; // into freshCuts
+        int from = 0, to = 0;    // the edges it starts and ends on
+        unsigned firstSeq = 0;   // its first triangle's seq
+        unsigned leastSeq = 0;   // the least seq of its triangles, at leastAt in chainOrder
+        size_t leastAt = 0;
+        Point2 head{0, 0}; // where its first segment starts
+        int next = -1;     // the piece that starts where it ends
+        bool follows = false;
+        bool used = false;
+    };
+    struct FreshCut
+    {
+        Segment segment;
+        Cuttable triangle;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Point2> cutEnds; // per place in chainOrder, where its segment ends
+    std::vector<FreshCut> freshCuts;
+    std::vector<Cuttable> stillUncut;
+    std::vector<unsigned> failed; // places in `kept`
+    std::vector<size_t> heads, loopStarts;
+    std::vector<unsigned> nextOrder;
+    std::vector<size_t> nextEnds;
 };
 
 // Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
@@ -575,25 +872,38 @@ void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, siz
     }
 }
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
-// `sameTriangles` says that they are the ones of the last call on `w`, in the same order: then a
-// layer whose triangles all run between the edges they ran between is cut along the chains
-// kept, and its segments are left to be cut (Work::cutSegments) when they are asked for.
-void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, bool sameTriangles = false)
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it, in the
+// order they entered a sweep (among them perhaps some that it left above, which no layer cuts
+// any more). `changes` counts the triangles that entered it or left it since the
+// last call on `w` (those that entered have a seq from `firstNewSeq` on): where they are few, the
+// chains kept from the last layer are followed, along them where nothing changed, across the
+// changes otherwise (Work::cutAcrossChanges), and the layer's segments are left to be cut
+// (Work::cutSegments) when they are asked for.
+void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, size_t changes = kUncounted,
+                unsigned firstNewSeq = 0)
 {
     size_t loopsMade = 0;
-    if (!sameTriangles)
+    const bool few = changes != kUncounted && changes * kFewChanges <= crossing.size();
+    if (!few)
         w.chainOrdered = false;
     w.boxedLoops = 0;
-    if (w.chainOrdered && w.cutAlongChains(height, loopsMade)) {
+    bool followed = false;
+    if (w.chainOrdered) {
+        followed = changes == 0 && w.cutAlongChains(height, loopsMade);
+        if (!followed) {
+            loopsMade = 0;
+            followed = w.cutAcrossChanges(height, crossing, firstNewSeq, loopsMade);
+        }
+    }
+    if (followed) {
         w.segmentsStale = true;
         w.boxedLoops = loopsMade;
     } else {
         loopsMade = 0;
         w.chainOrdered = false;
         sliceCut(height, crossing, w, loopsMade);
-        // Two layers in a row between the same triangles: likely more to come.
-        if (sameTriangles && !w.chainOrdered)
+        // Two layers in a row between much the same triangles: likely more to come.
+        if (few)
             w.orderByChains(height, crossing);
     }
     w.loops.resize(loopsMade);
@@ -786,15 +1096,26 @@ void settle(int layer, double height, float smallest, const std::vector<Cuttable
                     plan.push_back(toPlan(p));
                 island.outlines.push_back(std::move(plan));
             }
-            std::unordered_set<IntPoint, PointHash> outline;
+            // The outline's corners sorted, each marked once a segment's end met it (a fan's base
+            // is one island of as many corners as slivers: a hash set of them took longer than the
+            // union).
+            std::vector<IntPoint> outline;
             for (const Path& ring : r.outlines)
-                outline.insert(ring.begin(), ring.end());
-            std::unordered_set<IntPoint, PointHash> seen;
+                outline.insert(outline.end(), ring.begin(), ring.end());
+            const auto less = [](const IntPoint& a, const IntPoint& b) {
+                return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+            };
+            std::sort(outline.begin(), outline.end(), less);
+            outline.erase(std::unique(outline.begin(), outline.end()), outline.end());
+            std::vector<char> seen(outline.size(), 0);
             for (const Segment& s : w.segments)
                 for (const double* end : {s.a, s.b}) {
                     const IntPoint p = toInt(end[0], end[1]);
-                    if (outline.count(p) && seen.insert(p).second)
-                        island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
+                    const auto at = std::lower_bound(outline.cbegin(), outline.cend(), p, less);
+                    if (at == outline.cend() || !(*at == p) || seen[size_t(at - outline.cbegin())])
+                        continue;
+                    seen[size_t(at - outline.cbegin())] = 1;
+                    island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
                 }
             found.push_back(std::move(island));
         }
@@ -1059,14 +1380,24 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         const int start = from > firstLayer ? from - 1 : from;
         const double startHeight = (double(start) + 0.5) * step;
         std::vector<Cuttable> active;
-        // The lowest top of what crosses: a layer below it drops nothing, and is not searched.
-        float soonest = std::numeric_limits<float>::infinity();
-        // Whether `active` changed since the last layer was sliced.
-        bool changed = true;
+        // The tops of what crosses, lowest first, so that those a layer leaves above are counted
+        // without reading all that crosses. They stay in `active` (no layer cuts them, and they
+        // keep its order) until they are a part of it worth taking out.
+        std::priority_queue<std::pair<float, unsigned>, std::vector<std::pair<float, unsigned>>,
+                            std::greater<std::pair<float, unsigned>>>
+            tops;
+        size_t left = 0;
+        // The triangles that entered `active` or left it since the last layer was sliced, and the
+        // seq the first one that entered since has (the first layer counts none).
+        size_t changes = kUncounted;
+        unsigned nextSeq = 0;
+        unsigned firstNewSeq = 0;
         const auto enter = [&](size_t t) {
             active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, t));
-            soonest = std::min(soonest, active.back().highest);
-            changed = true;
+            active.back().seq = nextSeq++;
+            tops.push({active.back().highest, active.back().seq});
+            if (changes != kUncounted)
+                ++changes;
         };
         size_t next = 0;
         for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
@@ -1079,17 +1410,20 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
             const double height = (double(layer) + 0.5) * step;
             while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
                 enter(byLowest[next++]);
-            if (double(soonest) < height) {
-                const auto kept = std::remove_if(active.begin(), active.end(),
-                                                 [&](const Cuttable& c) { return double(c.highest) < height; });
-                changed = changed || kept != active.end();
-                active.erase(kept, active.end());
-                soonest = std::numeric_limits<float>::infinity();
-                for (const Cuttable& c : active)
-                    soonest = std::min(soonest, c.highest);
+            for (; !tops.empty() && double(tops.top().first) < height; tops.pop()) {
+                ++left;
+                if (changes != kUncounted)
+                    ++changes;
             }
-            sliceLayer(height, active, w, !changed);
-            changed = false;
+            if (left * kFewChanges > active.size()) {
+                active.erase(std::remove_if(active.begin(), active.end(),
+                                            [&](const Cuttable& c) { return double(c.highest) < height; }),
+                             active.end());
+                left = 0;
+            }
+            sliceLayer(height, active, w, changes, firstNewSeq);
+            changes = 0;
+            firstNewSeq = nextSeq;
             if (layer >= from) {
                 if (sliced)
                     sliced(height, inPlan(w.loops));
