@@ -437,6 +437,10 @@ bool Work::cutAcrossChanges(double height, const std::vector<Cuttable>& crossing
     }
     chainOrder.swap(nextOrder);
     chainEnds.swap(nextEnds);
+    // The chains kept are no longer those of the last cut chained whole.
+    chainsFollowCut = false;
+    std::vector<std::pair<int, int>>().swap(chainedCut);
+    std::vector<int>().swap(chained);
     openChains = heads.size();
     uncut.swap(stillUncut);
     return true;
@@ -447,7 +451,7 @@ bool Work::cutAcrossChanges(double height, const std::vector<Cuttable>& crossing
 void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, size_t& loopsMade)
 {
     w.cutSegments(height, crossing);
-    bool sameEdges = !w.chainEnds.empty() && w.segments.size() == w.chainedCut.size();
+    bool sameEdges = w.chainsFollowCut && !w.chainEnds.empty() && w.segments.size() == w.chainedCut.size();
     for (size_t i = 0; sameEdges && i < w.segments.size(); ++i)
         sameEdges = w.chainedCut[i].first == w.segments[i].from && w.chainedCut[i].second == w.segments[i].to;
     // Chains along the mesh's edges; those that end at an open edge are joined below. The loops
@@ -509,6 +513,7 @@ void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, siz
             w.endingOn[size_t(s.to)] = 0;
             w.chainedCut[i] = {s.from, s.to};
         }
+        w.chainsFollowCut = true;
     }
 }
 

@@ -184,6 +184,9 @@ struct Work
     std::vector<int> chained;
     std::vector<size_t> chainEnds;
     size_t openChains = 0;
+    // Whether `chained` and `chainEnds` are the chains of the cut `chainedCut` lists (the chains
+    // kept across changes are another layer's).
+    bool chainsFollowCut = false;
     // The triangle each segment was cut from, by its place among those crossing.
     std::vector<unsigned int> cutFrom;
     // While much the same triangles cross layer after layer, a copy of those that gave a segment,
