@@ -103,7 +103,7 @@ Sliver::Sliver(const Cuttable& c, double height, const Segment& s)
     turned = s.from != first;
 }
 
-bool Sliver::cut(double height, Point2& a, Point2& b) const
+inline bool Sliver::cut(double height, Point2& a, Point2& b) const
 {
     if ((double(p[0][2]) >= height) == (double(q[0][2]) >= height)
         || (double(p[1][2]) >= height) == (double(q[1][2]) >= height))
