@@ -520,14 +520,16 @@ void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, siz
 void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, size_t changes, unsigned firstNewSeq)
 {
     size_t loopsMade = 0;
-    const bool few = changes != kUncounted && changes * kFewChanges <= crossing.size();
-    if (!few)
+    // Chains are followed across changes only where an edge has two triangles at most.
+    const bool keep =
+        changes != kUncounted && changes * kFewChanges <= crossing.size() && (changes == 0 || w.acrossChanges);
+    if (!keep)
         w.chainOrdered = false;
     w.boxedLoops = 0;
     bool followed = false;
     if (w.chainOrdered) {
         followed = changes == 0 && w.cutAlongChains(height, loopsMade);
-        if (!followed) {
+        if (!followed && w.acrossChanges) {
             loopsMade = 0;
             followed = w.cutAcrossChanges(height, crossing, firstNewSeq, loopsMade);
         }
@@ -540,7 +542,7 @@ void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, s
         w.chainOrdered = false;
         sliceCut(height, crossing, w, loopsMade);
         // Two layers in a row between much the same triangles: likely more to come.
-        if (few)
+        if (keep)
             w.orderByChains(height, crossing);
     }
     w.loops.resize(loopsMade);

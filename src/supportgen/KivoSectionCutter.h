@@ -206,6 +206,8 @@ struct Work
     size_t boxedLoops = 0;
     // Whether `segments` is not the last layer's cut (a layer cut along its chains writes none).
     bool segmentsStale = false;
+    // Whether no edge number is held by more than two triangles, as cutAcrossChanges needs.
+    bool acrossChanges = false;
 
     explicit Work(int edges);
 

@@ -392,6 +392,11 @@ void KivoSectionIslands::weld(const std::vector<QVector3D>& points, const std::v
         }
     }
     m_ownEdgeCount = int(edges.size());
+    // Corners welded by position join every triangle on an edge, three or more where sheets meet.
+    std::vector<unsigned char> holders(edges.size(), 0);
+    for (const int e : m_ownEdges)
+        if (++holders[size_t(e)] > 2)
+            m_edgesPaired = false;
 }
 
 void KivoSectionIslands::index()
@@ -567,6 +572,7 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
             if (double(highest[byLowest[next]]) >= startHeight)
                 enter(byLowest[next]);
         Work w(edgeCount());
+        w.acrossChanges = m_edgesPaired;
         std::vector<std::vector<Point2>> belowLoops;
         std::vector<LoopBox> belowBoxes;
         for (int layer = start; layer < to; ++layer) {

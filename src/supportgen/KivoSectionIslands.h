@@ -119,6 +119,9 @@ private:
     std::vector<unsigned int> m_ownCorners; // three per triangle, into m_ownPoints
     std::vector<int> m_ownEdges;            // three per triangle: the edge from corner i to i + 1
     int m_ownEdgeCount = 0;
+    // Whether an edge number is held by two triangles at most: so the grid numbers them; the
+    // welded copy joins every triangle on an edge.
+    bool m_edgesPaired = true;
     std::vector<unsigned int> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
     std::vector<float> m_shortLowest;          // their lowest corners, in that order
     std::vector<unsigned int> m_tall;
