@@ -254,6 +254,12 @@ void KivoCreateSupportStrategy::holdSectionIslands()
     const float reach = m_settings.touchPointRadius + KivoSectionIslands::kLayerHeight;
     const auto islands = m_probe.sections()->islands(
         0.05f, [this] { cancelCheck(canceled()); }, {}, KivoRenderPool::usableCores());
+#ifdef __GLIBC__
+    // Each range of the sweep held its copy of what crosses a layer and its chains on its own
+    // thread's heap (tens of megabytes a range on a 400k fan cone): freed, it would stay resident
+    // under every later step.
+    malloc_trim(0);
+#endif
     for (const KivoSectionIslands::Island& island : islands) {
         if (island.onSurface.empty())
             continue;

@@ -1,5 +1,6 @@
 #include "KivoSectionIslands.h"
 
+#include "KivoSectionCutter.h"
 #include "KivoSideBySide.h"
 #include "KivoTriangleGrid.h"
 
@@ -10,11 +11,16 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <queue>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
-namespace {
+// The sweep's own helpers; the cutter's names are read from its namespace. Named, as the cutter's
+// are, so that no name here meets another source's in a batch the build compiles as one.
+namespace kivo {
+namespace sectionislands {
+
+using namespace sectioncut;
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -34,11 +40,6 @@ QVector2D toPlan(const IntPoint& p)
 {
     return QVector2D(float(double(p.X) / kScale), float(double(p.Y) / kScale));
 }
-
-struct PointHash
-{
-    size_t operator()(const IntPoint& p) const { return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y); }
-};
 
 // A filled region of a layer: its outer outline first, then its holes.
 struct Region
@@ -119,538 +120,6 @@ bool meetsAny(const Region& r, const std::vector<Region>& below)
     Paths common;
     clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return !common.empty();
-}
-
-struct Segment
-{
-    int from, to; // the mesh edges it starts and ends on
-    double a[2], b[2];
-};
-
-struct Point2
-{
-    double x, y;
-};
-
-double gap(const Point2& p, const Point2& q)
-{
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
-
-struct LoopBox
-{
-    double low[2] = {0, 0}, high[2] = {0, 0};
-
-    LoopBox() = default;
-    explicit LoopBox(const std::vector<Point2>& loop) { reset(loop); }
-    // Made anew for `loop`, in the memory the last loop's blocks took.
-    void reset(const std::vector<Point2>& loop)
-    {
-        open(loop.front());
-        for (const Point2& corner : loop)
-            take(corner);
-    }
-    // The same made corner by corner, as a loop is written: open() with its first corner, take()
-    // for every corner, in any order. Only minima and maxima are taken, so the order changes
-    // nothing.
-    void open(const Point2& front)
-    {
-        low[0] = high[0] = front.x;
-        low[1] = high[1] = front.y;
-        m_tests = 0;
-        m_blockLow.clear();
-        m_groupLow.clear();
-    }
-    void take(const Point2& corner)
-    {
-        low[0] = std::min(low[0], corner.x);
-        low[1] = std::min(low[1], corner.y);
-        high[0] = std::max(high[0], corner.x);
-        high[1] = std::max(high[1], corner.y);
-    }
-    // The loop's area by its direction, summed as the loop runs. Only a loop the quick tests
-    // leave unsettled asks for it.
-    static double areaOf(const std::vector<Point2>& loop)
-    {
-        double area = 0;
-        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
-            area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
-        return area;
-    }
-    bool holds(const Point2& p) const { return low[0] <= p.x && p.x <= high[0] && low[1] <= p.y && p.y <= high[1]; }
-    bool meets(const LoopBox& o) const
-    {
-        return low[0] <= o.high[0] && o.low[0] <= high[0] && low[1] <= o.high[1] && o.low[1] <= high[1];
-    }
-
-    // Calls `f(i, j)` for the edges (loop[j], loop[i]), j the corner before i, that a horizontal
-    // line at `y` may cross: every edge whose ends lie on both sides of it or on it, perhaps more.
-    // A point's winding and parity need only those, in any order. A fan's layer is one loop of
-    // half its triangles, tested at up to 48 points against its own and the next layer's: a long
-    // loop's edges are taken in blocks of consecutive ones, and groups of blocks, each with the
-    // heights its edges span (found in one reading once a second test comes), so that a test
-    // reads the groups, then the blocks and edges of the few that span its point.
-    template <typename F> void forEdgesAt(const std::vector<Point2>& loop, double y, F&& f) const
-    {
-        const size_t n = loop.size();
-        if (n >= kBlockedLoop && ++m_tests == kTestsBeforeBlocks)
-            makeBlocks(loop);
-        if (m_groupLow.empty()) {
-            for (size_t i = 0, j = n - 1; i < n; j = i++)
-                f(i, j);
-            return;
-        }
-        for (size_t g = 0; g < m_groupLow.size(); ++g) {
-            if (!(m_groupLow[g] <= y && y <= m_groupHigh[g]))
-                continue;
-            const size_t lastBlock = std::min(m_blockLow.size(), (g + 1) * kGroup);
-            for (size_t b = g * kGroup; b < lastBlock; ++b) {
-                if (!(m_blockLow[b] <= y && y <= m_blockHigh[b]))
-                    continue;
-                const size_t last = std::min(n, (b + 1) * kBlock);
-                for (size_t i = b * kBlock; i < last; ++i)
-                    f(i, i == 0 ? n - 1 : i - 1);
-            }
-        }
-    }
-
-private:
-    // Shorter loops are read whole: blocks cost more than they save.
-    static constexpr size_t kBlockedLoop = 256;
-    // Most loops are tested once, and blocks cost about a reading.
-    static constexpr int kTestsBeforeBlocks = 2;
-
-    void makeBlocks(const std::vector<Point2>& loop) const
-    {
-        const size_t n = loop.size();
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        m_blockLow.assign((n + kBlock - 1) / kBlock, inf);
-        m_blockHigh.assign(m_blockLow.size(), -inf);
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            // A corner not a number is left out: no test counts an edge that has one.
-            double& blockLow = m_blockLow[i / kBlock];
-            double& blockHigh = m_blockHigh[i / kBlock];
-            blockLow = std::min(blockLow, std::min(loop[i].y, loop[j].y));
-            blockHigh = std::max(blockHigh, std::max(loop[i].y, loop[j].y));
-        }
-        m_groupLow.assign((m_blockLow.size() + kGroup - 1) / kGroup, inf);
-        m_groupHigh.assign(m_groupLow.size(), -inf);
-        for (size_t b = 0; b < m_blockLow.size(); ++b) {
-            m_groupLow[b / kGroup] = std::min(m_groupLow[b / kGroup], m_blockLow[b]);
-            m_groupHigh[b / kGroup] = std::max(m_groupHigh[b / kGroup], m_blockHigh[b]);
-        }
-    }
-    static constexpr size_t kBlock = 32; // edges
-    static constexpr size_t kGroup = 32; // blocks
-
-    // Per block of kBlock edges (edge i ends at corner i), the lowest and highest y of its ends;
-    // per group of kGroup blocks, those of its blocks.
-    mutable int m_tests = 0;
-    mutable std::vector<double> m_blockLow, m_blockHigh;
-    mutable std::vector<double> m_groupLow, m_groupHigh;
-};
-
-// What slicing reads of one triangle, gathered in one place: a triangle that stays in the sweep
-// across many layers (a long sliver of a fan) is read from here, in order, instead of through its
-// corner indices and its mesh's half edges every layer.
-struct Cuttable
-{
-    QVector3D corner[3];
-    int edge[3]; // from corner i to i + 1
-    float normalX, normalY;
-    float highest;
-};
-
-// The segment a triangle's cut at `height` gives, its outside on the right, into `s`; false when
-// the cut is no segment (the plane only meets a corner, or misses).
-inline __attribute__((always_inline)) bool cutOf(const Cuttable& c, double height, Segment& s)
-{
-    const bool above[3] = {double(c.corner[0].z()) >= height, double(c.corner[1].z()) >= height,
-                           double(c.corner[2].z()) >= height};
-    // Worked out aside and written once: turning a segment just written costs a stall.
-    double ends[2][2];
-    int edges[2];
-    int cuts = 0;
-    for (int i = 0; i < 3; ++i) {
-        const int j = i == 2 ? 0 : i + 1;
-        if (above[i] == above[j])
-            continue;
-        const QVector3D& p = c.corner[i];
-        const QVector3D& q = c.corner[j];
-        const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
-        if (cuts < 2) {
-            ends[cuts][0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
-            ends[cuts][1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-            edges[cuts] = c.edge[i];
-        }
-        ++cuts;
-    }
-    if (cuts != 2)
-        return false;
-    const int first =
-        (ends[1][0] - ends[0][0]) * double(-c.normalY) + (ends[1][1] - ends[0][1]) * double(c.normalX) < 0 ? 1 : 0;
-    s.from = edges[first];
-    s.to = edges[1 - first];
-    s.a[0] = ends[first][0];
-    s.a[1] = ends[first][1];
-    s.b[0] = ends[1 - first][0];
-    s.b[1] = ends[1 - first][1];
-    return true;
-}
-
-// A triangle whose cut runs between the same two edges layer after layer, laid out for that cut:
-// the ends of the two edges it crosses, in the order cutOf() meets them, so that a layer's cut
-// skips finding them. Its figures are the triangle's own floats, worked as cutOf() works them.
-struct Sliver
-{
-    float p[2][3], q[2][3]; // each crossed edge's first and second corner
-    float normalX, normalY;
-    bool turned; // whether its segment ran from the second edge to the first
-
-    // `c` as cut at `height` into `s`.
-    Sliver(const Cuttable& c, double height, const Segment& s)
-        : normalX(c.normalX)
-        , normalY(c.normalY)
-    {
-        int cuts = 0;
-        int first = 0;
-        for (int i = 0; i < 3 && cuts < 2; ++i) {
-            const int j = i == 2 ? 0 : i + 1;
-            if ((double(c.corner[i].z()) >= height) == (double(c.corner[j].z()) >= height))
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                p[cuts][k] = c.corner[i][k];
-                q[cuts][k] = c.corner[j][k];
-            }
-            if (cuts == 0)
-                first = c.edge[i];
-            ++cuts;
-        }
-        // Two edges of one number run either way alike: taken as not turned.
-        turned = s.from != first;
-    }
-
-    // The cut at `height`, its start and end as cutOf() makes them, when it crosses the same two
-    // edges (a triangle's plane crosses two edges or none, so then cutOf() finds these two, in
-    // this order) and runs the same way between them; false otherwise.
-    bool cut(double height, Point2& a, Point2& b) const
-    {
-        if ((double(p[0][2]) >= height) == (double(q[0][2]) >= height)
-            || (double(p[1][2]) >= height) == (double(q[1][2]) >= height))
-            return false;
-        const double f0 = (height - double(p[0][2])) / (double(q[0][2]) - double(p[0][2]));
-        const double f1 = (height - double(p[1][2])) / (double(q[1][2]) - double(p[1][2]));
-        const Point2 e0{double(p[0][0]) + f0 * (double(q[0][0]) - double(p[0][0])),
-                        double(p[0][1]) + f0 * (double(q[0][1]) - double(p[0][1]))};
-        const Point2 e1{double(p[1][0]) + f1 * (double(q[1][0]) - double(p[1][0])),
-                        double(p[1][1]) + f1 * (double(q[1][1]) - double(p[1][1]))};
-        const bool second = (e1.x - e0.x) * double(-normalY) + (e1.y - e0.y) * double(normalX) < 0;
-        if (second != turned)
-            return false;
-        a = second ? e1 : e0;
-        b = second ? e0 : e1;
-        return true;
-    }
-};
-
-struct Work
-{
-    std::vector<Segment> segments;
-    std::vector<int> startingOn; // per mesh edge, the segment that starts on it, or -1
-    std::vector<char> endingOn;  // per mesh edge, whether a segment ends on it
-    std::vector<char> used;
-    std::vector<std::vector<Point2>> loops;
-    std::vector<std::vector<Point2>> open;
-    std::vector<LoopBox> boxes; // one per loop
-    // The chains depend only on the edges each segment runs between, in their order: a layer whose
-    // cut runs between the same edges as the last one chained (a layer between the same corners
-    // of the same triangles) follows the chains kept from it, by segment number, the open ones
-    // first.
-    std::vector<std::pair<int, int>> chainedCut;
-    std::vector<int> chained;
-    std::vector<size_t> chainEnds;
-    size_t openChains = 0;
-    // The triangle each segment was cut from, by its place among those crossing.
-    std::vector<unsigned int> cutFrom;
-    // While the same triangles cross layer after layer, a copy of them in the order the chains
-    // follow their segments, with the edges each segment ran between, and the ones that gave no
-    // segment: the next layer is cut along its chains, each corner written where it goes, as
-    // long as every triangle still runs between the same edges (then the layer is one the
-    // chains above would follow).
-    std::vector<Sliver> inChainOrder;
-    std::vector<Cuttable> uncut;
-    bool chainOrdered = false;
-    // The loops boxed as they were cut, the first ones.
-    size_t boxedLoops = 0;
-    // Whether `segments` is not the last layer's cut (a layer cut along its chains writes none).
-    bool segmentsStale = false;
-
-    explicit Work(int edges)
-        : startingOn(size_t(edges), -1)
-        , endingOn(size_t(edges), 0)
-    {
-    }
-
-    // The layer's segments, by the triangles crossing it in their order.
-    void cutSegments(double height, const std::vector<Cuttable>& crossing)
-    {
-        segments.resize(crossing.size());
-        cutFrom.resize(crossing.size());
-        size_t cut = 0;
-        for (size_t t = 0; t < crossing.size(); ++t)
-            if (cutOf(crossing[t], height, segments[cut]))
-                cutFrom[cut++] = unsigned(t);
-        segments.resize(cut);
-        cutFrom.resize(cut);
-        segmentsStale = false;
-    }
-
-    std::vector<Point2>& nextLoop(size_t& made)
-    {
-        if (made == loops.size())
-            loops.emplace_back();
-        return loops[made++];
-    }
-
-    // The layer's chains along those of the last one, cut triangle by triangle in their order;
-    // false, with the chains left unfinished, where some triangle runs between other edges.
-    bool cutAlongChains(double height, size_t& loopsMade)
-    {
-        Segment s;
-        for (const Cuttable& c : uncut)
-            if (cutOf(c, height, s))
-                return false;
-        open.clear();
-        size_t begin = 0;
-        for (size_t c = 0; c < chainEnds.size(); ++c) {
-            const size_t end = chainEnds[c];
-            if (c < openChains)
-                open.emplace_back();
-            std::vector<Point2>& chain = c < openChains ? open.back() : nextLoop(loopsMade);
-            chain.resize(end - begin + 1);
-            // A loop is boxed as it is written.
-            LoopBox* box = nullptr;
-            if (c >= openChains) {
-                if (boxes.size() < loopsMade)
-                    boxes.resize(loopsMade);
-                box = &boxes[loopsMade - 1];
-            }
-            Point2 start;
-            for (size_t k = begin; k < end; ++k) {
-                const size_t i = k - begin + 1;
-                if (!inChainOrder[k].cut(height, start, chain[i]))
-                    return false;
-                if (k == begin) {
-                    chain[0] = start;
-                    if (box)
-                        box->open(chain[0]);
-                }
-                if (box)
-                    box->take(chain[i]);
-            }
-            begin = end;
-        }
-        return true;
-    }
-
-    // Keeps the triangles in the order the chains just made at `height` follow them.
-    void orderByChains(double height, const std::vector<Cuttable>& crossing)
-    {
-        inChainOrder.clear();
-        inChainOrder.reserve(chained.size());
-        std::vector<char> cutting(crossing.size(), 0);
-        for (size_t k = 0; k < chained.size(); ++k) {
-            const size_t i = size_t(chained[k]);
-            inChainOrder.emplace_back(crossing[cutFrom[i]], height, segments[i]);
-            cutting[cutFrom[i]] = 1;
-        }
-        uncut.clear();
-        for (size_t t = 0; t < crossing.size(); ++t)
-            if (!cutting[t])
-                uncut.push_back(crossing[t]);
-        chainOrdered = true;
-        // The layers cut along the chains leave the segments to be cut when asked for: their
-        // memory is given back meanwhile (a fan's sweeps would hold it on every thread).
-        std::vector<Segment>().swap(segments);
-        std::vector<unsigned int>().swap(cutFrom);
-        segmentsStale = true;
-    }
-};
-
-// Triangle t as slicing reads it; `edgeOf(t, i)` numbers its edge from corner i to i + 1.
-template <typename EdgeOf>
-Cuttable cuttableOf(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
-                    const EdgeOf& edgeOf, size_t t)
-{
-    Cuttable c;
-    for (int i = 0; i < 3; ++i) {
-        c.corner[i] = points[corners[3 * t + size_t(i)]];
-        c.edge[i] = edgeOf(t, i);
-    }
-    const QVector3D n = QVector3D::crossProduct(c.corner[1] - c.corner[0], c.corner[2] - c.corner[0]);
-    c.normalX = n.x();
-    c.normalY = n.y();
-    c.highest = std::max({c.corner[0].z(), c.corner[1].z(), c.corner[2].z()});
-    return c;
-}
-
-template <typename EdgeOf>
-std::vector<Cuttable> cuttables(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
-                                const EdgeOf& edgeOf, const std::vector<size_t>& triangles)
-{
-    std::vector<Cuttable> out;
-    out.reserve(triangles.size());
-    for (const size_t t : triangles)
-        out.push_back(cuttableOf(points, corners, edgeOf, t));
-    return out;
-}
-
-// The cut and its chains, made afresh or followed from the last ones chained where the cut runs
-// between the same edges.
-void sliceCut(double height, const std::vector<Cuttable>& crossing, Work& w, size_t& loopsMade)
-{
-    w.cutSegments(height, crossing);
-    bool sameEdges = !w.chainEnds.empty() && w.segments.size() == w.chainedCut.size();
-    for (size_t i = 0; sameEdges && i < w.segments.size(); ++i)
-        sameEdges = w.chainedCut[i].first == w.segments[i].from && w.chainedCut[i].second == w.segments[i].to;
-    // Chains along the mesh's edges; those that end at an open edge are joined below. The loops
-    // are written over the vectors of the layer before last (their memory kept).
-    const auto nextLoop = [&]() -> std::vector<Point2>& { return w.nextLoop(loopsMade); };
-    w.open.clear();
-    if (sameEdges) {
-        size_t begin = 0;
-        for (size_t c = 0; c < w.chainEnds.size(); ++c) {
-            const size_t end = w.chainEnds[c];
-            if (c < w.openChains)
-                w.open.emplace_back();
-            std::vector<Point2>& chain = c < w.openChains ? w.open.back() : nextLoop();
-            chain.resize(end - begin + 1);
-            const Segment& first = w.segments[size_t(w.chained[begin])];
-            chain[0] = {first.a[0], first.a[1]};
-            for (size_t k = begin; k < end; ++k) {
-                const Segment& s = w.segments[size_t(w.chained[k])];
-                chain[k - begin + 1] = {s.b[0], s.b[1]};
-            }
-            begin = end;
-        }
-    } else {
-        for (size_t i = 0; i < w.segments.size(); ++i) {
-            if (w.startingOn[size_t(w.segments[i].from)] < 0)
-                w.startingOn[size_t(w.segments[i].from)] = int(i);
-            w.endingOn[size_t(w.segments[i].to)] = 1;
-        }
-        w.used.assign(w.segments.size(), 0);
-        w.chained.clear();
-        w.chainEnds.clear();
-        const auto follow = [&](size_t i, std::vector<Point2>& chain) {
-            chain.clear();
-            chain.push_back({w.segments[i].a[0], w.segments[i].a[1]});
-            while (!w.used[i]) {
-                w.used[i] = 1;
-                w.chained.push_back(int(i));
-                chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
-                const int following = w.startingOn[size_t(w.segments[i].to)];
-                if (following < 0)
-                    break;
-                i = size_t(following);
-            }
-            w.chainEnds.push_back(w.chained.size());
-        };
-        for (size_t i = 0; i < w.segments.size(); ++i)
-            if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)]) {
-                w.open.emplace_back();
-                follow(i, w.open.back());
-            }
-        w.openChains = w.open.size();
-        for (size_t i = 0; i < w.segments.size(); ++i)
-            if (!w.used[i])
-                follow(i, nextLoop());
-        w.chainedCut.resize(w.segments.size());
-        for (size_t i = 0; i < w.segments.size(); ++i) {
-            const Segment& s = w.segments[i];
-            w.startingOn[size_t(s.from)] = -1;
-            w.endingOn[size_t(s.to)] = 0;
-            w.chainedCut[i] = {s.from, s.to};
-        }
-    }
-}
-
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
-// `sameTriangles` says that they are the ones of the last call on `w`, in the same order: then a
-// layer whose triangles all run between the edges they ran between is cut along the chains
-// kept, and its segments are left to be cut (Work::cutSegments) when they are asked for.
-void sliceLayer(double height, const std::vector<Cuttable>& crossing, Work& w, bool sameTriangles = false)
-{
-    size_t loopsMade = 0;
-    if (!sameTriangles)
-        w.chainOrdered = false;
-    w.boxedLoops = 0;
-    if (w.chainOrdered && w.cutAlongChains(height, loopsMade)) {
-        w.segmentsStale = true;
-        w.boxedLoops = loopsMade;
-    } else {
-        loopsMade = 0;
-        w.chainOrdered = false;
-        sliceCut(height, crossing, w, loopsMade);
-        // Two layers in a row between the same triangles: likely more to come.
-        if (sameTriangles && !w.chainOrdered)
-            w.orderByChains(height, crossing);
-    }
-    w.loops.resize(loopsMade);
-    // An open chain's end goes to the nearest start within the gap (its own closes it), then,
-    // for what is left, also to the nearest end with that chain turned round; what still
-    // does not close is dropped.
-    for (const bool turning : {false, true}) {
-        std::vector<std::vector<Point2>> left;
-        std::vector<char> taken(w.open.size(), 0);
-        for (size_t i = 0; i < w.open.size(); ++i) {
-            if (taken[i])
-                continue;
-            taken[i] = 1;
-            std::vector<Point2> chain = std::move(w.open[i]);
-            for (;;) {
-                double best = KivoSectionIslands::kClosingGap;
-                size_t nearest = w.open.size();
-                bool turn = false;
-                bool closes = gap(chain.back(), chain.front()) <= best;
-                if (closes)
-                    best = gap(chain.back(), chain.front());
-                for (size_t j = 0; j < w.open.size(); ++j) {
-                    if (taken[j])
-                        continue;
-                    for (const bool reversed : {false, true}) {
-                        if (reversed && !turning)
-                            continue;
-                        const double d = gap(chain.back(), reversed ? w.open[j].back() : w.open[j].front());
-                        if (d < best) {
-                            best = d;
-                            nearest = j;
-                            turn = reversed;
-                            closes = false;
-                        }
-                    }
-                }
-                if (closes) {
-                    w.loops.push_back(std::move(chain));
-                    break;
-                }
-                if (nearest == w.open.size()) {
-                    left.push_back(std::move(chain));
-                    break;
-                }
-                taken[nearest] = 1;
-                if (turn)
-                    chain.insert(chain.end(), w.open[nearest].rbegin(), w.open[nearest].rend());
-                else
-                    chain.insert(chain.end(), w.open[nearest].begin(), w.open[nearest].end());
-            }
-        }
-        w.open = std::move(left);
-    }
-
-    w.boxes.resize(w.loops.size());
-    for (size_t l = w.boxedLoops; l < w.loops.size(); ++l)
-        w.boxes[l].reset(w.loops[l]);
 }
 
 // The layer's filled regions: its loops filled by nonzero winding.
@@ -786,22 +255,34 @@ void settle(int layer, double height, float smallest, const std::vector<Cuttable
                     plan.push_back(toPlan(p));
                 island.outlines.push_back(std::move(plan));
             }
-            std::unordered_set<IntPoint, PointHash> outline;
+            // The outline's corners sorted, each marked once a segment's end met it (a fan's base
+            // is one island of as many corners as slivers: a hash set of them took longer than the
+            // union).
+            std::vector<IntPoint> outline;
             for (const Path& ring : r.outlines)
-                outline.insert(ring.begin(), ring.end());
-            std::unordered_set<IntPoint, PointHash> seen;
+                outline.insert(outline.end(), ring.begin(), ring.end());
+            const auto less = [](const IntPoint& a, const IntPoint& b) {
+                return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+            };
+            std::sort(outline.begin(), outline.end(), less);
+            outline.erase(std::unique(outline.begin(), outline.end()), outline.end());
+            std::vector<char> seen(outline.size(), 0);
             for (const Segment& s : w.segments)
                 for (const double* end : {s.a, s.b}) {
                     const IntPoint p = toInt(end[0], end[1]);
-                    if (outline.count(p) && seen.insert(p).second)
-                        island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
+                    const auto at = std::lower_bound(outline.cbegin(), outline.cend(), p, less);
+                    if (at == outline.cend() || !(*at == p) || seen[size_t(at - outline.cbegin())])
+                        continue;
+                    seen[size_t(at - outline.cbegin())] = 1;
+                    island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
                 }
             found.push_back(std::move(island));
         }
     }
 }
 
-} // namespace
+} // namespace sectionislands
+} // namespace kivo
 
 float KivoSectionIslands::Island::planDistance(const QVector2D& p) const
 {
@@ -911,6 +392,11 @@ void KivoSectionIslands::weld(const std::vector<QVector3D>& points, const std::v
         }
     }
     m_ownEdgeCount = int(edges.size());
+    // Corners welded by position join every triangle on an edge, three or more where sheets meet.
+    std::vector<unsigned char> holders(edges.size(), 0);
+    for (const int e : m_ownEdges)
+        if (++holders[size_t(e)] > 2)
+            m_edgesPaired = false;
 }
 
 void KivoSectionIslands::index()
@@ -996,6 +482,7 @@ float KivoSectionIslands::highestOf(size_t t) const
 
 bool KivoSectionIslands::fills(const QVector3D& p) const
 {
+    using namespace kivo::sectionislands;
     if (m_corners->empty() || !std::isfinite(p.z()))
         return false;
     const double height = (std::floor(double(p.z()) / double(kLayerHeight) - 0.5) + 0.5) * double(kLayerHeight);
@@ -1009,6 +496,7 @@ bool KivoSectionIslands::fills(const QVector3D& p) const
 
 KivoSectionIslands::Loops KivoSectionIslands::loops(double height) const
 {
+    using namespace kivo::sectionislands;
     if (m_corners->empty())
         return {};
     Work w(edgeCount());
@@ -1023,6 +511,7 @@ std::vector<KivoSectionIslands::Island>
 KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDone,
                             const std::function<void(double height, const Loops& loops)>& sliced, int threads) const
 {
+    using namespace kivo::sectionislands;
     std::vector<Island> out;
     const size_t triangles = m_corners->size() / 3;
     // Heights as the corners give them: a float compares with a layer's double height as it
@@ -1059,37 +548,51 @@ KivoSectionIslands::islands(float smallest, const std::function<void()>& layerDo
         const int start = from > firstLayer ? from - 1 : from;
         const double startHeight = (double(start) + 0.5) * step;
         std::vector<Cuttable> active;
-        // The lowest top of what crosses: a layer below it drops nothing, and is not searched.
-        float soonest = std::numeric_limits<float>::infinity();
-        // Whether `active` changed since the last layer was sliced.
-        bool changed = true;
+        // The tops of what crosses, lowest first, so that those a layer leaves above are counted
+        // without reading all that crosses. They stay in `active` (no layer cuts them, and they
+        // keep its order) until they are a part of it worth taking out.
+        std::priority_queue<std::pair<float, unsigned>, std::vector<std::pair<float, unsigned>>,
+                            std::greater<std::pair<float, unsigned>>>
+            tops;
+        size_t left = 0;
+        // The triangles that entered `active` or left it since the last layer was sliced, and the
+        // seq the first one that entered since has (the first layer counts none).
+        size_t changes = kUncounted;
+        unsigned nextSeq = 0;
+        unsigned firstNewSeq = 0;
         const auto enter = [&](size_t t) {
             active.push_back(cuttableOf(*m_points, *m_corners, edgeOf, t));
-            soonest = std::min(soonest, active.back().highest);
-            changed = true;
+            active.back().seq = nextSeq++;
+            tops.push({active.back().highest, active.back().seq});
+            if (changes != kUncounted)
+                ++changes;
         };
         size_t next = 0;
         for (; next < byLowest.size() && double(lowest[byLowest[next]]) <= startHeight; ++next)
             if (double(highest[byLowest[next]]) >= startHeight)
                 enter(byLowest[next]);
         Work w(edgeCount());
+        w.acrossChanges = m_edgesPaired;
         std::vector<std::vector<Point2>> belowLoops;
         std::vector<LoopBox> belowBoxes;
         for (int layer = start; layer < to; ++layer) {
             const double height = (double(layer) + 0.5) * step;
             while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
                 enter(byLowest[next++]);
-            if (double(soonest) < height) {
-                const auto kept = std::remove_if(active.begin(), active.end(),
-                                                 [&](const Cuttable& c) { return double(c.highest) < height; });
-                changed = changed || kept != active.end();
-                active.erase(kept, active.end());
-                soonest = std::numeric_limits<float>::infinity();
-                for (const Cuttable& c : active)
-                    soonest = std::min(soonest, c.highest);
+            for (; !tops.empty() && double(tops.top().first) < height; tops.pop()) {
+                ++left;
+                if (changes != kUncounted)
+                    ++changes;
             }
-            sliceLayer(height, active, w, !changed);
-            changed = false;
+            if (left * kFewChanges > active.size()) {
+                active.erase(std::remove_if(active.begin(), active.end(),
+                                            [&](const Cuttable& c) { return double(c.highest) < height; }),
+                             active.end());
+                left = 0;
+            }
+            sliceLayer(height, active, w, changes, firstNewSeq);
+            changes = 0;
+            firstNewSeq = nextSeq;
             if (layer >= from) {
                 if (sliced)
                     sliced(height, inPlan(w.loops));

@@ -13,10 +13,13 @@
 // Cost: one pass over the triangles per layer they cross (a sweep over triangles sorted by their
 // lowest corner, each read from a copy the sweep keeps while it crosses) to chain the layer's
 // loops, the chains of the layer below followed again where the cut runs between the same edges.
-// While the same triangles cross layer after layer (a fan's slivers, crossed by hundreds of
+// While much the same triangles cross layer after layer (a fan's slivers, crossed by hundreds of
 // layers between the same corners) they are kept in the order the chains follow them, each laid
 // out for the two edges it crosses, and a layer is cut along the chains, its loops boxed as they
-// are written; its segments are cut only if the layer needs them. Then per loop a few corners
+// are written; its segments are cut only if the layer needs them. Where a few of them changed
+// (a tilted fan's slivers entering and leaving, or crossing other edges) only those are cut
+// afresh and the chains joined again across them, and those that left are counted by their tops
+// without reading the rest. Then per loop a few corners
 // are tested by winding against the layer below and back (a long loop tested twice has its edges
 // read in blocks whose heights are known, so that a test reads only the blocks at its point's
 // height: a fan on its apex tests each of its loops dozens of times). Only a layer with loops those tests cannot
@@ -116,6 +119,9 @@ private:
     std::vector<unsigned int> m_ownCorners; // three per triangle, into m_ownPoints
     std::vector<int> m_ownEdges;            // three per triangle: the edge from corner i to i + 1
     int m_ownEdgeCount = 0;
+    // Whether an edge number is held by two triangles at most: so the grid numbers them; the
+    // welded copy joins every triangle on an edge.
+    bool m_edgesPaired = true;
     std::vector<unsigned int> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
     std::vector<float> m_shortLowest;          // their lowest corners, in that order
     std::vector<unsigned int> m_tall;

@@ -230,6 +230,26 @@ void KivoTriangleGrid::bin(int threads)
         extent[k] = std::max(double(high[k] - low[k]), double(longest) / 64.0);
     const double cells = std::min(double(triangles), double(1 << 20));
     m_cell = float(std::cbrt(extent[0] * extent[1] * extent[2] / cells));
+    // Unless the triangles are long for such cells: n slivers as long as the model (a finely cut
+    // cone's fans) would each cross some n^(1/3) of them, the lists growing faster than the
+    // triangles (35 million entries for 400k, 140 MB and a third of a second to list). Then the
+    // cells grow until a triangle spans kSpannedCells of them on average, their size set by the
+    // slivers' length and no longer by their number. A scan's triangles span under one cell and
+    // keep their cells. No answer depends on the cells' size: a box test reads the triangles near
+    // it in increasing order, and the first triangle below a point is, among those at the same
+    // height, the last in number (unless that height lies on a cells' boundary).
+    constexpr double kSpannedCells = 8.0;
+    double spans = 0; // the triangles' longest sides of their boxes, summed
+    for (size_t t = 0; t < size_t(triangles); ++t) {
+        QVector3D c[3];
+        corners(t, c);
+        float span = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            span = std::max(span, std::max({c[0][k], c[1][k], c[2][k]}) - std::min({c[0][k], c[1][k], c[2][k]}));
+        spans += double(span);
+    }
+    if (spans > kSpannedCells * double(triangles) * double(m_cell))
+        m_cell = float(spans / (kSpannedCells * double(triangles)));
     for (int k = 0; k < 3; ++k)
         m_dims[k] = std::clamp(int(std::ceil(extent[k] / double(m_cell))), 1, 256);
     // Cells a little larger than needed keep the last corner inside the last cell.

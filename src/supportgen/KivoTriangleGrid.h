@@ -16,7 +16,9 @@
 // Cost: a test visits the cells of the box's bounding box (each passed over unless the box
 // meets it) and the triangles binned in the cells it meets, each once. Building lists each
 // triangle in the cells it crosses, so time and memory follow the cells the surface passes
-// through, not the triangles' bounding boxes (a fan of long slivers costs what a scan does).
+// through, not the triangles' bounding boxes; the cells are about one per triangle, larger where
+// the triangles are long (a fan of slivers), so that a triangle crosses a few cells on average
+// and the lists grow with the triangles.
 // Lists past what an int counts leave the model unjudged: every test then draws.
 //
 // Immutable once built; read from any thread.
@@ -47,6 +49,12 @@ public:
     {
         return qint64(m_points.capacity()) * qint64(sizeof(QVector3D))
             + qint64(m_corners.capacity()) * qint64(sizeof(unsigned int));
+    }
+
+    // Bytes the cells' lists take.
+    qint64 listBytes() const
+    {
+        return qint64(m_items.capacity()) * qint64(sizeof(int)) + qint64(m_cellStart.capacity()) * qint64(sizeof(int));
     }
 
     // The triangles: three corners per triangle, into the points, as the meshes index them.

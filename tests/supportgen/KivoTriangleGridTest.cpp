@@ -204,6 +204,24 @@ TEST(TriangleGrid, AFanOfSliversAnswersAsEveryTriangleDoes)
     EXPECT_LT(met, 360) << "enough boxes miss it";
 }
 
+// A fan's n slivers run the model's length: in cells of one per triangle each crossed some
+// n^(1/3) of them, and the lists grew faster than the triangles (35 million entries for a 400k
+// fan cone). Four times the triangles must take about four times the lists, a few entries each.
+TEST(TriangleGrid, AFanOfSliversTakesListsInProportionToItsTriangles)
+{
+    qint64 bytes[2] = {0, 0};
+    const int triangles[2] = {20000, 80000};
+    for (int i = 0; i < 2; ++i) {
+        const KivoTest::Meshes::IndexedMesh cone = KivoTest::Meshes::fanCone(triangles[i] / 2, 20.0f, 30.0f);
+        QVector<QVector3D> corners;
+        for (unsigned int index : cone.indices)
+            corners << cone.vertices[int(index)];
+        bytes[i] = KivoTriangleGrid(corners).listBytes();
+        EXPECT_LE(bytes[i], 20 * qint64(sizeof(int)) * triangles[i]) << triangles[i] << " triangles";
+    }
+    EXPECT_LE(double(bytes[1]) / double(bytes[0]), 4.4) << bytes[0] << " then " << bytes[1] << " bytes";
+}
+
 // Generation builds the grid on every core it may use, each range of triangles listing itself in
 // its own part of each cell's list: the grid must list the same triangles in the same order as one
 // built on one thread, or a test's answer (the first triangle below a point where thousands of a
