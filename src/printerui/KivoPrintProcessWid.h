@@ -62,9 +62,10 @@ class USBDevice;
 // The page's dialogs and popup send their commands through session()'s signals.
 //
 // Beyond the session, what the page keeps and decides lives in small classes it holds and wires:
-// how it holds the session (KivoPrinterSessionLease), the held job (KivoHeldPrintJob), the printer's reports (KivoPrinterReports), the status rows
-// (KivoPrintStatusRows), the controls each state enables (KivoPrintControls), the connection label
-// (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
+// how it holds the session (KivoPrinterSessionLease), the held job (KivoHeldPrintJob), the
+// printer's reports (KivoPrinterReports), the status rows (KivoPrintStatusRows), the controls each
+// state enables with the ring's progress (KivoPrintControls), the connection label and the usage
+// events (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
 // (KivoMaintenanceState), the firmware road (KivoFirmwareUpgrade), the settings popup
 // (KivoPrinterSettingPopup) and the printer-name field (KivoPrinterAliasEdit). The page keeps the
 // members its callers and dialogs know it by, which forward to them.
