@@ -225,7 +225,7 @@ void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QStr
     addItemToBar(serialNumber, m_wifiButtonStyle);
     KivoPrintProcessWid* page = m_printerWidMap.value(serialNumber);
     page->setPrinterType(printerType);
-    page->setPrinterStatus(status);
+    page->session()->takeKnownStatus(status);
 }
 
 void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
@@ -330,7 +330,7 @@ void KivoDeviceInformationBar::onFindPrinters()
 KivoPrintProcessWid* KivoDeviceInformationBar::pageAt(const QHostAddress& address, const QString& exceptSerial) const
 {
     for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
-        if (it.key() != exceptSerial && it.value()->isWifiInit() && it.value()->wifiAddress().isEqual(address))
+        if (it.key() != exceptSerial && it.value()->isWifiInit() && it.value()->session()->address().isEqual(address))
             return it.value();
     }
     return nullptr;
@@ -360,7 +360,7 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
             // an address takes its first answer.
             if (!page->isWifiInit()) {
                 page->initWifiDevice(printer.address);
-            } else if (page->wifiAddress().isEqual(printer.address)) {
+            } else if (page->session()->address().isEqual(printer.address)) {
                 m_answeredFromKnown.insert(printer.sn);
             } else {
                 qCDebug(kivoPrinterUi) << "discovery: a known printer answered from another address";

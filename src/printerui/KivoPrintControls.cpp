@@ -116,6 +116,18 @@ void KivoPrintControls::restoreIdle(const KivoPrintJobState& job)
     showUsableFace(m_circle->startButton(), false, job);
 }
 
+void KivoPrintControls::showProgress(int percent)
+{
+    m_circle->setProgress(percent);
+    m_circle->update();
+}
+
+void KivoPrintControls::jobEndedLook(const KivoPrintJobState& job)
+{
+    showProgress(0);
+    restoreIdle(job);
+}
+
 void KivoPrintControls::waitingLook()
 {
     showFace(m_circle->startButton(), false);

@@ -40,6 +40,10 @@ public:
     // The idle printer's controls, as after its last state change; nothing while the printer is
     // not idle.
     void restoreIdle(const KivoPrintJobState& job);
+    // The ring's progress (0 to 100) and the controls of a job that ended, which come back as
+    // the idle printer has them.
+    void showProgress(int percent);
+    void jobEndedLook(const KivoPrintJobState& job);
     // The face and buttons of each print state the printer reports.
     void waitingLook();
     void printingLook();

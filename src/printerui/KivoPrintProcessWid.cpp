@@ -34,22 +34,43 @@
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     : KivoPrintProcessWid(new KivoPrinterSession(), parent)
 {
-    m_ownsSession = true;
+    m_lease.own();
 }
 
 KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* parent)
     : KivoWidget(parent)
     , m_session(session)
 {
-    m_job = m_session->job();
     using S = KivoPrinterSession;
     using P = KivoPrintProcessWid;
-    connect(m_session, &S::jobFailed, this, &P::onJobFailed);
-    connect(m_session, &S::jobStarted, this, &P::onJobStarted);
-    connect(m_session, &S::printEnded, this, &P::onPrintEnded);
+    connect(m_session, &S::jobFailed, this, [this](int failure, int refusal) {
+        // The job took the controls when it was issued: they come back as the printer's state
+        // has them (a lost link took them anyway), and the user is told why.
+        m_controls->showProgress(0);
+        emit transferEnded(0);
+        m_controls->restoreIdle(*m_session->job());
+        qWarning().noquote() << "print job failed:" << failure;
+        m_replies.jobFailed(failure, refusal);
+    });
+    connect(m_session, &S::jobStarted, this, [this] {
+        m_controls->showProgress(100);
+        emit transferEnded(100);
+        // The report is of a print that runs: none for a job the printer never took.
+        generateReports();
+    });
+    connect(m_session, &S::printEnded, this, [this] {
+        // A print that ran and ended between two polls showed no edge: the idle printer's
+        // controls come back here.
+        m_controls->jobEndedLook(*m_session->job());
+        // Idle reports leave the job row alone, so the word stays until the next print shows its
+        // name.
+        ui->modelname_value->setText(tr("Print finished"));
+        ui->modelname_value->setToolTip(QString());
+        m_replies.printEnded();
+    });
     connect(m_session, &S::jobCancelled, this, [this] { emit transferEnded(0); });
     connect(m_session, &S::transferBegins, this, &P::sendSliceFile);
-    connect(m_session, &S::transferProgress, this, &P::showProgress);
+    connect(m_session, &S::transferProgress, this, [this](int percent) { m_controls->showProgress(percent); });
     // The record is built from the task's own facts, which the session keeps for this printer.
     connect(m_session, &S::taskStatus, this,
             [this](const QString& taskId, signed char status, const KivoPrintJobFacts& facts) {
@@ -99,11 +120,11 @@ KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* p
         m_replies.show(KivoPrinterReplyBoxes::Kind::AnnounceRefused, "refused announcement",
                        [this] { devicePrintStatus(); });
     });
-    connect(m_session, &S::progressChanged, this, [this] { onChangeProgress(m_job->lastLayer()); });
+    connect(m_session, &S::progressChanged, this, [this] { onChangeProgress(m_session->job()->lastLayer()); });
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
-    m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_job);
+    m_statusRows = std::make_unique<KivoPrintStatusRows>(ui, m_session->job());
     m_settingPopup = std::make_unique<KivoPrinterSettingPopup>(this, ui->m_pBtnPrinterSetting);
     m_link = std::make_unique<KivoPrinterLinkLabel>(ui->m_pUSBValue);
     m_firmware = std::make_unique<KivoFirmwareUpgrade>(this, m_session, &m_reports, &m_replies, ui->printerVersion_lbl);
@@ -139,8 +160,7 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 {
     // A running transfer stops at its next piece, and a write the printer does not take fails
     // within a moment, so the session's wait for its worker thread is short.
-    if (m_ownsSession)
-        m_session->abortLink();
+    m_lease.stopOwnLink();
     // The popup follows the page's signals: it goes first.
     m_settingPopup->destroy();
     if (m_session->firmwareUpdater())
@@ -148,8 +168,7 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     if (m_session->isUpdatingFirmware())
         downloadFileError();
     // A borrowed session stays its owner's; the page's connections go with the page.
-    if (m_ownsSession)
-        delete m_session;
+    m_lease.end();
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     // A window of its own: not deleted with the page's children.
@@ -159,9 +178,12 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 
 void KivoPrintProcessWid::keepLinkWhileHidden(bool keep)
 {
-    m_keepLinkWhileHidden = keep;
-    if (!keep && !isVisible())
-        m_session->deactivate();
+    m_lease.keepWhileHidden(keep, isVisible());
+}
+
+void KivoPrintProcessWid::setPrinterButtons(const QMap<QString, QPushButton*>* buttons)
+{
+    m_alias->setPrinterButtons(buttons);
 }
 
 void KivoPrintProcessWid::initWidget()
@@ -261,12 +283,6 @@ int KivoPrintProcessWid::getPrinterConnectionStatus() const
     return m_link->connectionCode();
 }
 
-void KivoPrintProcessWid::reportStatistic(int code)
-{
-    KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(), deviceSerialNumber,
-                                                         code, getPrinterConnectionStatus());
-}
-
 // --- Binding ----------------------------------------------------------------------------------
 
 void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
@@ -306,11 +322,6 @@ void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
 void KivoPrintProcessWid::destoyWifiDevice()
 {
     m_session->forgetAddress();
-}
-
-QHostAddress KivoPrintProcessWid::wifiAddress() const
-{
-    return m_session->address();
 }
 
 bool KivoPrintProcessWid::isWifiConnection() const
@@ -360,21 +371,6 @@ QString KivoPrintProcessWid::getSliceFilePath() const
     return m_heldJob.filePathFor(m_printerType);
 }
 
-void KivoPrintProcessWid::showProgress(int percent)
-{
-    circleWid->setProgress(percent);
-    circleWid->update();
-    update();
-}
-
-void KivoPrintProcessWid::onJobStarted()
-{
-    showProgress(100);
-    emit transferEnded(100);
-    // The report is of a print that runs: none for a job the printer never took.
-    generateReports();
-}
-
 void KivoPrintProcessWid::setCircleColor(int color)
 {
     circleWid->setColorCode(color);
@@ -414,7 +410,7 @@ void KivoPrintProcessWid::onStartBtnClicked()
     startPrinterTask(getSliceFilePath(), 1, m_heldJob.nameForStart(m_printerType));
     if (!self)
         return;
-    reportStatistic(KivoStore::HttpOper::eStatisticsStart);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsStart);
 }
 
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
@@ -451,28 +447,27 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
 void KivoPrintProcessWid::onPausebtn_clicked()
 {
     emit m_session->sendGeneralCommand(2);
-    reportStatistic(KivoStore::HttpOper::eStatisticsPause);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsPause);
 }
 
 void KivoPrintProcessWid::onResumebtn_clicked()
 {
     m_replies.setLowResinArmed(true);
     emit m_session->sendGeneralCommand(3, 1);
-    reportStatistic(KivoStore::HttpOper::eStatisticsResume);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsResume);
 }
 
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
     // A transfer still running gives the controls back itself when it has stopped.
-    const bool transferring = m_job->phase() == KivoPrintJobState::Phase::Transferring;
+    const KivoPrintJobState* job = m_session->job();
+    const bool transferring = job->phase() == KivoPrintJobState::Phase::Transferring;
     m_session->cancelJob();
     // A printer still idle as the page saw it (the cancel came before any poll saw the print
     // run) shows no edge to give the controls back: they come back now.
-    if (!transferring && m_job->printerStatus() == FeedbackStateIdle) {
-        showProgress(0);
-        m_controls->restoreIdle(*m_job);
-    }
-    reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
+    if (!transferring && job->printerStatus() == FeedbackStateIdle)
+        m_controls->jobEndedLook(*job);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsCancel);
 }
 
 void KivoPrintProcessWid::sendSliceFile()
@@ -491,29 +486,6 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
     m_controls->transferEndedLook();
 }
 
-void KivoPrintProcessWid::onPrintEnded()
-{
-    // A print that ran and ended between two polls showed no edge: the idle printer's controls
-    // come back here.
-    showProgress(0);
-    m_controls->restoreIdle(*m_job);
-    // Idle reports leave the job row alone, so the word stays until the next print shows its name.
-    ui->modelname_value->setText(tr("Print finished"));
-    ui->modelname_value->setToolTip(QString());
-    m_replies.printEnded();
-}
-
-void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
-{
-    // The job took the controls when it was issued: they come back as the printer's state has
-    // them (a lost link took them anyway).
-    showProgress(0);
-    emit transferEnded(0);
-    m_controls->restoreIdle(*m_job);
-    qWarning().noquote() << "print job failed:" << failure;
-    m_replies.jobFailed(failure, refusal);
-}
-
 // --- Print states -----------------------------------------------------------------------------
 
 void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
@@ -524,7 +496,7 @@ void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
 void KivoPrintProcessWid::waitPrint()
 {
     ui->remaining_value->setText(KivoTaskValueLabel::wholeTextOf(ui->estimated_value));
-    if (!m_job->printStateChanged())
+    if (!m_session->job()->printStateChanged())
         return;
     m_controls->waitingLook();
     circleWid->setProgress(0);
@@ -533,7 +505,7 @@ void KivoPrintProcessWid::waitPrint()
 
 void KivoPrintProcessWid::printing()
 {
-    if (!m_job->printStateChanged())
+    if (!m_session->job()->printStateChanged())
         return;
     m_controls->printingLook();
     circleWid->setColorCode(0);
@@ -541,22 +513,23 @@ void KivoPrintProcessWid::printing()
 
 void KivoPrintProcessWid::pauseFinished()
 {
-    if (m_job->printStateChanged())
-        m_controls->pausedLook(*m_job);
+    if (m_session->job()->printStateChanged())
+        m_controls->pausedLook(*m_session->job());
 }
 
 void KivoPrintProcessWid::resumeFinished()
 {
-    if (m_job->printStateChanged())
+    if (m_session->job()->printStateChanged())
         m_controls->resumedLook();
 }
 
 void KivoPrintProcessWid::printFinished()
 {
-    if (!m_job->printStateChanged())
+    if (!m_session->job()->printStateChanged())
         return;
-    qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
-    m_controls->restoreIdle(*m_job);
+    qCDebug(kivoPrinterUi) << m_session->job()->lastPrinterStatus() << ": " << m_session->job()->printerStatus()
+                           << "print has finished";
+    m_controls->restoreIdle(*m_session->job());
     circleWid->setProgress(0);
     update();
     m_statusRows->setEstimatedTime(0, true);
@@ -571,7 +544,7 @@ void KivoPrintProcessWid::printFinished()
 
 void KivoPrintProcessWid::fillStarted()
 {
-    if (!m_job->pumpStateChanged())
+    if (!m_session->job()->pumpStateChanged())
         return;
     ui->redrawbtn->setEnabled(false);
     onChangeFuncButtonStatus(false);
@@ -582,7 +555,7 @@ void KivoPrintProcessWid::fillStarted()
 
 void KivoPrintProcessWid::redrawStarted()
 {
-    if (!m_job->pumpStateChanged())
+    if (!m_session->job()->pumpStateChanged())
         return;
     ui->fillbtn->setEnabled(false);
     onChangeFuncButtonStatus(false);
@@ -593,9 +566,9 @@ void KivoPrintProcessWid::redrawStarted()
 
 void KivoPrintProcessWid::pumpStoped()
 {
-    if (!m_job->pumpStateChanged() || !m_controls->hasResinPump())
+    if (!m_session->job()->pumpStateChanged() || !m_controls->hasResinPump())
         return;
-    m_controls->pumpStoppedLook(*m_job);
+    m_controls->pumpStoppedLook(*m_session->job());
     setShine(false);
 }
 
@@ -609,11 +582,11 @@ void KivoPrintProcessWid::devicePrintStatus()
 void KivoPrintProcessWid::onChangeProgress(int layer)
 {
     // The session took the layer already; a layer it refused never gets here.
-    if (layer != m_job->lastLayer() || layer < 0)
+    if (layer != m_session->job()->lastLayer() || layer < 0)
         return;
-    m_statusRows->setRemainingTime(m_job->remainingSeconds(), false);
-    m_statusRows->setPrintingLayer(m_job->layersDone(), m_job->layerCount());
-    circleWid->setProgress(m_job->ringPercent());
+    m_statusRows->setRemainingTime(m_session->job()->remainingSeconds(), false);
+    m_statusRows->setPrintingLayer(m_session->job()->layersDone(), m_session->job()->layerCount());
+    circleWid->setProgress(m_session->job()->ringPercent());
     circleWid->update();
     update();
 }
@@ -627,20 +600,15 @@ int KivoPrintProcessWid::getDeviceId() const
 
 int KivoPrintProcessWid::getPrinterStatus() const
 {
-    return m_job->printerStatus();
-}
-
-void KivoPrintProcessWid::setPrinterStatus(int status)
-{
-    m_session->takeKnownStatus(status);
+    return m_session->job()->printerStatus();
 }
 
 bool KivoPrintProcessWid::canStartTask() const
 {
-    return m_job->canStartTask();
+    return m_session->job()->canStartTask();
 }
 
 int KivoPrintProcessWid::getEstimatedTime() const
 {
-    return m_job->estimatedSeconds();
+    return m_session->job()->estimatedSeconds();
 }

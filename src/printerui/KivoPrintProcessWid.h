@@ -4,6 +4,7 @@
 #include "KivoMaintenanceState.h"
 #include "KivoPrinterReplyBoxes.h"
 #include "KivoPrinterReports.h"
+#include "KivoPrinterSessionLease.h"
 #include "KivoSliceResult.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
@@ -23,7 +24,6 @@ class PrintPageProbe;
 
 class KivoCircleWid;
 class KivoFirmwareUpgrade;
-class KivoPrintJobState;
 class KivoPrintControls;
 class KivoPrintStatusRows;
 class KivoLogManager;
@@ -62,9 +62,10 @@ class USBDevice;
 // The page's dialogs and popup send their commands through session()'s signals.
 //
 // Beyond the session, what the page keeps and decides lives in small classes it holds and wires:
-// the held job (KivoHeldPrintJob), the printer's reports (KivoPrinterReports), the status rows
-// (KivoPrintStatusRows), the controls each state enables (KivoPrintControls), the connection label
-// (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
+// how it holds the session (KivoPrinterSessionLease), the held job (KivoHeldPrintJob), the
+// printer's reports (KivoPrinterReports), the status rows (KivoPrintStatusRows), the controls each
+// state enables with the ring's progress (KivoPrintControls), the connection label and the usage
+// events (KivoPrinterLinkLabel), the reply boxes (KivoPrinterReplyBoxes), the maintenance state
 // (KivoMaintenanceState), the firmware road (KivoFirmwareUpgrade), the settings popup
 // (KivoPrinterSettingPopup) and the printer-name field (KivoPrinterAliasEdit). The page keeps the
 // members its callers and dialogs know it by, which forward to them.
@@ -91,8 +92,6 @@ public:
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
     int getPrinterStatus() const;
-    // A state the printer list bar knows from a search: taken while no link is bound.
-    void setPrinterStatus(int status);
     // 1 while the worker has a USB device bound, else 0.
     int getConnecttype() const;
     // 3 while the connection label reads "USB", else 4: the connection code of usage events.
@@ -133,7 +132,7 @@ public:
     void startUpload() {}
     // The printer list bar's button of each serial number, whose tool tip shows the printer's
     // name (null: no bar).
-    void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
+    void setPrinterButtons(const QMap<QString, QPushButton*>* buttons);
 
     // The ring control; the printer list bar presses its start face for a print request.
     KivoCircleWid* circle() const { return circleWid; }
@@ -162,8 +161,6 @@ public:
     bool isUSBConnection() const { return usbDevice() != nullptr; }
     bool isWifiConnection() const;
     bool isWifiInit() const;
-    // The printer's address the link was given (null before any).
-    QHostAddress wifiAddress() const;
     void resetPrinterSetting();
     // Printer state 5, every control disabled, the start face shown.
     void disableAllPanelStatus();
@@ -305,7 +302,6 @@ private:
     void initRightButtonStatus();
     void initConn();
     void resetUIByPrinterType();
-    void reportStatistic(int code);
     void waitPrint();
     void printing();
     void pauseFinished();
@@ -319,14 +315,6 @@ private:
     // The printer sent a reply of a group the decoder does not know: one box at a time, further
     // replies meanwhile only logged, at most once a second.
     void resetUSB();
-    // An issued job ended without starting: the ring and the controls come back, and the user is
-    // told why.
-    void onJobFailed(int failure, int refusal);
-    // The printer started the issued job: the ring is full.
-    void onJobStarted();
-    // A print ran to its end: the job row says so and one notice at a time tells the user.
-    void onPrintEnded();
-    void showProgress(int percent);
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
@@ -337,13 +325,11 @@ private:
     // The printer's session: the link, the job state with the issued job's road, the waits. The
     // page only reads the job state.
     KivoPrinterSession* m_session = nullptr;
-    // Whether the page made the session itself (and so deletes it), or borrows it.
-    bool m_ownsSession = false;
-    const KivoPrintJobState* m_job = nullptr;
-    bool m_keepLinkWhileHidden = false;
+    // Whether the page made the session itself (and so deletes it) or borrows it, and whether its
+    // link stays open while the page is hidden.
+    KivoPrinterSessionLease m_lease{m_session};
     // The connection label, the page's own view of the connection.
     std::unique_ptr<KivoPrinterLinkLabel> m_link;
-    const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     // The boxes the printer's replies open (one per kind at a time), the low-resin warning armed
     // by a start or resume, and the print-finished note.
     KivoPrinterReplyBoxes m_replies{this};

@@ -88,9 +88,7 @@ void KivoPrintProcessWid::showEvent(QShowEvent* event)
 void KivoPrintProcessWid::hideEvent(QHideEvent* event)
 {
     emit sig_settingclose();
-    // The session keeps what is under way (a job, a print, a firmware update) by itself.
-    if (!m_keepLinkWhileHidden)
-        m_session->deactivate();
+    m_lease.pageHidden();
     if (m_settingPopup->dialog())
         m_settingPopup->destroy();
     KivoWidget::hideEvent(event);

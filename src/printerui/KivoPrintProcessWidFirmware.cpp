@@ -5,6 +5,7 @@
 #include "KivoFirmwareUpgrade.h"
 #include "KivoLogCategories.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoPrinterLinkLabel.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoShellAccess.h"
@@ -66,7 +67,7 @@ void KivoPrintProcessWid::onUpdatePrinterVersion()
         return;
     }
     if (m_firmware->askUpgrade(KivoShellAccess::dialogParent(), QPoint(0, 0), false))
-        reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
+        m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsUpdateFirmware);
 }
 
 void KivoPrintProcessWid::updateFirmware()

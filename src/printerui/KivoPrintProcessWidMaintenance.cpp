@@ -8,6 +8,7 @@
 #include "KivoCircleWid.h"
 #include "KivoLogManager.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoPrinterLinkLabel.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoResetZAxizDlg.h"
@@ -46,7 +47,7 @@ void KivoPrintProcessWid::on_fillbtn_clicked(bool ischecked)
     }
     ui->redrawbtn->setChecked(false);
     emit m_session->sendUserCommand(0);
-    reportStatistic(KivoStore::HttpOper::eStatisticsFill);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsFill);
 }
 
 void KivoPrintProcessWid::on_redrawbtn_clicked(bool ischecked)
@@ -57,14 +58,15 @@ void KivoPrintProcessWid::on_redrawbtn_clicked(bool ischecked)
     }
     ui->fillbtn->setChecked(false);
     emit m_session->sendUserCommand(1);
-    reportStatistic(KivoStore::HttpOper::eStatisticsRedraw);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsRedraw);
 }
 
 void KivoPrintProcessWid::on_autoPumpBtn_clicked(bool ischecked)
 {
     emit m_session->sendUserCommand(11, ischecked ? 1 : 0);
-    reportStatistic(ischecked ? KivoStore::HttpOper::eStatisticsAutoPumpOn
-                              : KivoStore::HttpOper::eStatisticsAutoPumpOff);
+    m_link->reportUsage(deviceSerialNumber,
+                        ischecked ? KivoStore::HttpOper::eStatisticsAutoPumpOn
+                                  : KivoStore::HttpOper::eStatisticsAutoPumpOff);
 }
 
 void KivoPrintProcessWid::on_cleanbtn_clicked()
@@ -88,7 +90,7 @@ void KivoPrintProcessWid::on_cleanbtn_clicked()
     } else {
         emit m_session->sendUserCommand(3, 1);
     }
-    reportStatistic(KivoStore::HttpOper::eStatisticsClean);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsClean);
 }
 
 void KivoPrintProcessWid::on_mixBtn_clicked()
@@ -117,7 +119,7 @@ void KivoPrintProcessWid::on_detectbtn_clicked()
     if (!self || !yes)
         return;
     emit m_session->sendUserCommand(12);
-    reportStatistic(KivoStore::HttpOper::eStatisticsDetect);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsDetect);
 }
 
 void KivoPrintProcessWid::onResetbtn_clicked()
@@ -158,7 +160,7 @@ void KivoPrintProcessWid::releaseZ()
     if (!yes)
         return;
     emit m_session->sendUserCommand(5);
-    reportStatistic(KivoStore::HttpOper::eStatisticsResetZ);
+    m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsResetZ);
 }
 
 void KivoPrintProcessWid::onFineadjustbtn_clicked()
@@ -173,7 +175,7 @@ void KivoPrintProcessWid::onFineadjustbtn_clicked()
     }
     delete dialog;
     if (self && result == 5)
-        reportStatistic(KivoStore::HttpOper::eStatisticsFineAdjustZ);
+        m_link->reportUsage(deviceSerialNumber, KivoStore::HttpOper::eStatisticsFineAdjustZ);
 }
 
 void KivoPrintProcessWid::onResinlevelbtn_clicked()

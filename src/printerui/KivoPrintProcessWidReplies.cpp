@@ -9,6 +9,7 @@
 #include "KivoPrintControls.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintStatusRows.h"
+#include "KivoPrinterAliasEdit.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterSettingPopup.h"
 #include "KivoPrinterType.h"
@@ -181,16 +182,7 @@ void KivoPrintProcessWid::setmodelname(QString name, bool force)
 
 void KivoPrintProcessWid::setprintname(QString name)
 {
-    if (ui->printerAlias_edit->isReadOnly()) {
-        ui->printerAlias_edit->setText(name);
-        ui->printerAlias_edit->setCursorPosition(0);
-    }
-    if (m_pPrinterButtons) {
-        if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
-            button->setToolTip(kivoPlainTip(name));
-            button->update();
-        }
-    }
+    m_alias->showName(name);
 }
 
 void KivoPrintProcessWid::setprintname(int result)

@@ -2,6 +2,7 @@
 
 #include "KivoLogCategories.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoPlainTip.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
@@ -21,6 +22,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <QTimer>
@@ -130,4 +132,18 @@ void KivoPrinterAliasEdit::post(const QString& name)
         qCDebug(kivoPrinterUi) << " Update MORVO's alias successfully";
     else
         qCDebug(kivoPrinterUi) << "Failed to update MORVO's alias";
+}
+
+void KivoPrinterAliasEdit::showName(const QString& name)
+{
+    if (m_form->printerAlias_edit->isReadOnly()) {
+        m_form->printerAlias_edit->setText(name);
+        m_form->printerAlias_edit->setCursorPosition(0);
+    }
+    if (m_printerButtons) {
+        if (QPushButton* button = m_printerButtons->value(m_serialNumber, nullptr)) {
+            button->setToolTip(kivoPlainTip(name));
+            button->update();
+        }
+    }
 }

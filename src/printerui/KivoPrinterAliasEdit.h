@@ -7,12 +7,14 @@
 // The page may be destroyed while the empty-name box or the service's answer waits (and this
 // editor with it): the calls below then return at once, touching nothing.
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
 
 class KivoPrinterSession;
 class PrinterWidgetForm;
 class QEvent;
 class QNetworkAccessManager;
+class QPushButton;
 class QWidget;
 
 class KivoPrinterAliasEdit
@@ -26,6 +28,12 @@ public:
 
     // The serial number the service's alias is for.
     void setSerialNumber(const QString& serialNumber) { m_serialNumber = serialNumber; }
+    // The printer list bar's button of each serial number, whose tool tip shows the printer's
+    // name (null: no bar).
+    void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_printerButtons = buttons; }
+    // The name the printer reports: in the field unless the user is editing it, and as the tool
+    // tip of the printer's button in the bar (never read as markup).
+    void showName(const QString& name);
 
     // An event of the alias field; true when it was consumed (then the page may be gone).
     bool filter(QEvent* event);
@@ -40,4 +48,5 @@ private:
     KivoPrinterSession* m_session;
     QNetworkAccessManager* m_network;
     QString m_serialNumber;
+    const QMap<QString, QPushButton*>* m_printerButtons = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "KivoPrinterLinkLabel.h"
 
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreUser.h"
 #include "KivoTaskValueLabel.h"
 
 #include <QLabel>
@@ -39,4 +41,10 @@ void KivoPrinterLinkLabel::gaveUp(bool usbBound)
 int KivoPrinterLinkLabel::connectionCode() const
 {
     return KivoTaskValueLabel::wholeTextOf(m_label) == tr("USB") ? 3 : 4;
+}
+
+void KivoPrinterLinkLabel::reportUsage(const QString& serialNumber, int code) const
+{
+    KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(), serialNumber, code,
+                                                         connectionCode());
 }

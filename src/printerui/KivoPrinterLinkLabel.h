@@ -25,6 +25,9 @@ public:
 
     // 3 while the label reads "USB", else 4: the connection code of usage events.
     int connectionCode() const;
+    // Sends the usage event code (one of the service's statistics kinds) of the printer with the
+    // user's e-mail and this connection code.
+    void reportUsage(const QString& serialNumber, int code) const;
 
 private:
     QLabel* m_label;

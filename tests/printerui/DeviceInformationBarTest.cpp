@@ -475,7 +475,7 @@ TEST_F(DeviceBarPrint, SecondPassTakesTheFirstReadyPageAndShowsIt)
 
     // An open page in state 5 is no first-pass candidate, but the first ready page of the second.
     bar->getPrinterButtons().value(QStringLiteral("A1"))->click();
-    bar->getDevicePanel(QStringLiteral("A1"))->setPrinterStatus(5);
+    bar->getDevicePanel(QStringLiteral("A1"))->session()->takeKnownStatus(5);
     EXPECT_EQ(requestThroughCheck(false), QStringLiteral("A1"));
 }
 

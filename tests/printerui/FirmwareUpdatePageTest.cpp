@@ -11,6 +11,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterWorker.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
@@ -311,7 +312,7 @@ TEST_P(FirmwareGateRoads, BothRoadsFollowTheGate)
         if (road == 0) {
             page->onUpdatePrinterVersion();
         } else {
-            page->setPrinterStatus(32);
+            page->session()->takeKnownStatus(32);
             page->updateFirmware();
         }
         ASSERT_TRUE(seen.shown) << c.version << " road " << road;
@@ -346,7 +347,7 @@ TEST_F(FirmwarePage, ThePrintersOwnQuestionNamesNoVersionItWasNeverTold)
         }
         FwSeen seen;
         fwAnswerNext(&seen);
-        page->setPrinterStatus(32);
+        page->session()->takeKnownStatus(32);
         page->updateFirmware();
         QCoreApplication::removeTranslator(&translator);
         ASSERT_TRUE(seen.shown) << c.translation;
@@ -419,14 +420,14 @@ TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
 {
     setVersion(QStringLiteral("4.5"));
     QSignalSpy user(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendUserCommand));
-    page->setPrinterStatus(31);
+    page->session()->takeKnownStatus(31);
     page->queryPrinterNeedUpdate();
     user.clear();
     emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     EXPECT_TRUE(user.isEmpty()) << "nothing while printing";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    page->setPrinterStatus(32);
+    page->session()->takeKnownStatus(32);
     // An answer to no query asks nothing.
     emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

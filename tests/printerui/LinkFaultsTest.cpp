@@ -9,6 +9,7 @@
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "LibUsbManager.h"
 #include "PrinterFeedbackTypes.h"
 #include "USBDevice.h"
@@ -296,7 +297,7 @@ TEST_F(DiscoveryTrust, AKnownPrinterKeepsItsAddressWhateverAnswers)
         return count;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers() >= 2; }, 5000)) << "both answers were read";
-    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "the page was not pointed at the stranger";
+    EXPECT_EQ(page->session()->address(), kPrinterAddress) << "the page was not pointed at the stranger";
     EXPECT_TRUE(page->isWifiConnection());
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 
@@ -347,13 +348,13 @@ TEST_F(DiscoveryMoves, HiddenPageKeepsItsAddressWhenAStrangerAnswersFirst)
     search(bar);
     QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
     ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page->wifiAddress(), kPrinterAddress);
+    ASSERT_EQ(page->session()->address(), kPrinterAddress);
 
     // The page stays hidden (no link): only the address it knows ties it to its printer.
     search(bar, printer.discoveryAnswer());
     ASSERT_FALSE(page.isNull()) << "the search kept the page of a known printer";
     EXPECT_EQ(bar.getDevicePanel(kFaultSerial), page.data());
-    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "the stranger did not take the printer";
+    EXPECT_EQ(page->session()->address(), kPrinterAddress) << "the stranger did not take the printer";
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 
     // Shown, the page links to its printer, never to the stranger.
@@ -378,10 +379,10 @@ TEST_F(DiscoveryMoves, APrinterIsFollowedToANewAddressOnlyOnceTheOldOneIsSilent)
     strangerAnswersTo(bar.printerFinder(), printer.discoveryAnswer());
     ASSERT_TRUE(found.wait(5000));
     ASSERT_FALSE(page.isNull()) << "the search kept the page of a known printer";
-    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "not before the search has heard every answer";
+    EXPECT_EQ(page->session()->address(), kPrinterAddress) << "not before the search has heard every answer";
     ASSERT_TRUE(ended.wait(5000));
     ASSERT_FALSE(page.isNull());
-    EXPECT_EQ(page->wifiAddress(), kStrangerAddress) << "the old address stayed silent: the printer moved";
+    EXPECT_EQ(page->session()->address(), kStrangerAddress) << "the old address stayed silent: the printer moved";
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 }
 
@@ -408,7 +409,7 @@ TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASear
     QSignalSpy connected(&moved, &KivoPrinterEmulator::clientConnected);
     search(bar, printer.discoveryAnswer());
     ASSERT_FALSE(page.isNull());
-    EXPECT_EQ(page->wifiAddress(), kStrangerAddress) << "the printer is followed to its new address";
+    EXPECT_EQ(page->session()->address(), kStrangerAddress) << "the printer is followed to its new address";
     EXPECT_TRUE(connected.count() > 0 || connected.wait(5000)) << "the shown page links to the new address";
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
@@ -431,12 +432,12 @@ TEST_F(DiscoveryMoves, AnotherSerialAtALinkedPrintersAddressTakesNothing)
     search(bar);
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(page->isWifiInit()) << "the linked page lost its address";
-    EXPECT_EQ(page->wifiAddress(), kPrinterAddress);
+    EXPECT_EQ(page->session()->address(), kPrinterAddress);
     EXPECT_FALSE(disconnected.wait(300)) << "the link was dropped";
     EXPECT_TRUE(page->isWifiConnection());
     EXPECT_EQ(probe(page.data())->connectionText(), QStringLiteral("LAN"));
     KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
-    EXPECT_TRUE(otherPage == nullptr || !otherPage->wifiAddress().isEqual(kPrinterAddress))
+    EXPECT_TRUE(otherPage == nullptr || !otherPage->session()->address().isEqual(kPrinterAddress))
         << "the address went to another serial while its printer is linked";
 }
 
@@ -446,16 +447,16 @@ TEST_F(DiscoveryMoves, OneMissedAnswerHandsAHiddenPagesAddressToNoOne)
     search(bar);
     QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
     ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page->wifiAddress(), kPrinterAddress);
+    ASSERT_EQ(page->session()->address(), kPrinterAddress);
 
     const QString other = QStringLiteral("KV0450EMU000000000077");
     printer.knobs().discoveryAnswers = {QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
     search(bar);
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(page->isWifiInit()) << "one missed answer took the page's address";
-    EXPECT_EQ(page->wifiAddress(), kPrinterAddress);
+    EXPECT_EQ(page->session()->address(), kPrinterAddress);
     KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
-    EXPECT_TRUE(otherPage == nullptr || !otherPage->wifiAddress().isEqual(kPrinterAddress));
+    EXPECT_TRUE(otherPage == nullptr || !otherPage->session()->address().isEqual(kPrinterAddress));
 
     // A second search in a row without the printer's answer: it has left the address, which now
     // belongs to the serial number that answers there.
@@ -463,8 +464,8 @@ TEST_F(DiscoveryMoves, OneMissedAnswerHandsAHiddenPagesAddressToNoOne)
     ASSERT_FALSE(page.isNull());
     otherPage = bar.getDevicePanel(other);
     ASSERT_NE(otherPage, nullptr) << "the address moved once the old printer stayed silent";
-    EXPECT_EQ(otherPage->wifiAddress(), kPrinterAddress);
-    EXPECT_FALSE(page->isWifiInit() && page->wifiAddress().isEqual(kPrinterAddress));
+    EXPECT_EQ(otherPage->session()->address(), kPrinterAddress);
+    EXPECT_FALSE(page->isWifiInit() && page->session()->address().isEqual(kPrinterAddress));
 }
 
 TEST_F(DiscoveryTrust, UnknownPrinterFromAStrangerOutsideTheSearchIsNoPrinter)

@@ -14,6 +14,7 @@
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoWifiDevice.h"
 #include "LibUsbManager.h"
 #include "PrinterFeedbackTypes.h"
@@ -125,7 +126,7 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
 TEST_P(PrintJobFlow, StateFromASearchDoesNotOverruleABoundPrinter)
 {
     // The printer list bar passes on a state a search answered; the bound printer said idle.
-    page->setPrinterStatus(FeedbackStatePrinting);
+    page->session()->takeKnownStatus(FeedbackStatePrinting);
     EXPECT_EQ(page->getPrinterStatus(), FeedbackStateIdle);
     page->setSliceFilePath(writeJob(QStringLiteral("s.kstl"), 3960));
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);

@@ -18,6 +18,7 @@
 #include "KivoPrinterDialogFrame.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterWorker.h"
 #include "KivoProgressBar.h"
 #include "KivoStoreUser.h"
@@ -177,7 +178,7 @@ TEST(PrintProcessWidPage, ModelsHideWhatTheyLack)
     EXPECT_FALSE(probe(page).noPrinterSettings()) << "T1 keeps its settings popup";
 
     KivoPrintProcessWid okap;
-    okap.setPrinterStatus(32);
+    okap.session()->takeKnownStatus(32);
     okap.changeAllBtnStatus(true);
     okap.setPrinterType(QStringLiteral("OKAP"));
     EXPECT_TRUE(probe(okap).noPrinterSettings());
@@ -216,7 +217,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
-        page->setPrinterStatus(32);
+        page->session()->takeKnownStatus(32);
     }
 
     int announcements() const { return announced.size(); }
@@ -313,7 +314,7 @@ TEST(ResinTankCheck, ResultCodes)
 TEST_F(StartFlow, BusyPrinterGetsTheBoxAndTheStartIsStillReported)
 {
     spy();
-    page->setPrinterStatus(31);
+    page->session()->takeKnownStatus(31);
     page->setSliceFilePath(writeJob(m_dir, QStringLiteral("ring.kcode"), 64));
     Seen seen;
     answerCheck(CheckAnswer::Continue, [&seen] { closeNextBox(&seen); });
@@ -668,7 +669,7 @@ TEST_F(Binding, UnplugWhileTheCheckOrABoxIsOpenDoesNotCrash)
 
     // And while its busy box is open.
     page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
-    page->setPrinterStatus(31);
+    page->session()->takeKnownStatus(31);
     KivoTest::answerNextModal([this](QWidget* modal) {
         EXPECT_STREQ(modal->metaObject()->className(), "KivoMessageBox");
         page.reset();
@@ -884,7 +885,7 @@ TEST(PrinterScreenshots, PageAndCheck)
     QDir().mkpath(dir);
     {
         KivoPrintProcessWid page(kPageSerial, QStringLiteral("MORVO 2"));
-        page.setPrinterStatus(32);
+        page.session()->takeKnownStatus(32);
         page.changeAllBtnStatus(true);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

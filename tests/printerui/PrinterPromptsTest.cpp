@@ -7,6 +7,7 @@
 #include "KivoCalBottleDialog.h"
 #include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterSession.h"
 #include "KivoResetZAxizDlg.h"
 #include "kivoInputTime.h"
 
@@ -35,7 +36,7 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
         {"control page: start without a sliced job",
          [] {
              KivoPrintProcessWid page(QStringLiteral("KV0450EMU000000000077"), QStringLiteral("MORVO 2"));
-             page.setPrinterStatus(32);
+             page.session()->takeKnownStatus(32);
              page.onStartBtnClicked(); // what the start button's click runs; no printer link enables it here
          },
          "warning", "Warning", "Slice not found. Please slice a model first."},

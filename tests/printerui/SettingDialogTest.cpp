@@ -12,6 +12,7 @@
 #include "KivoEmuPrinter.h"
 #include "KivoEmuUsbBus.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoStoreUser.h"
 #include "LibUsbManager.h"
@@ -393,7 +394,7 @@ TEST_F(SettingPopup, WatchdogEndsTheCheckWhenThePrinterNeverAnswers)
     SettingDialog::setTimings(60, kPollMs);
     // Not bound: the state query goes nowhere.
     KivoPrintProcessWid page(kSerialA, QStringLiteral("MORVO 2"));
-    page.setPrinterStatus(FeedbackStateIdle);
+    page.session()->takeKnownStatus(FeedbackStateIdle);
     SettingDialog popup(&page, nullptr);
     popup.show();
     EXPECT_EQ(popup.wifiLabel()->text(), QStringLiteral("Checking..."));

@@ -13,6 +13,7 @@
 #include "KivoEmuUsbBus.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
+#include "KivoPrinterSession.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoStartedTaskReport.h"
 #include "KivoStoreUser.h"
@@ -253,7 +254,7 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     KivoTest::FakeShell shell;
     shell.printerModel = QStringLiteral("MORVO C");
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO"));
-    page.setPrinterStatus(32);
+    page.session()->takeKnownStatus(32);
     page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
     settings->setOutReports(false);
     page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
@@ -308,7 +309,7 @@ TEST(TaskReportPage, ReportsIssuedWithinOneSecondKeepTheirOwnFiles)
         earlier.write("earlier");
     }
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO"));
-    page.setPrinterStatus(32);
+    page.session()->takeKnownStatus(32);
     page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
     page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
     printerStartsTheJob(page);
