@@ -46,8 +46,9 @@ TEST(HeldPrintJob, OnlyAJobOfThePrintersTypeIsPrinted)
         if (row.held)
             held.hold(slicedJob(row.slicedFor));
         EXPECT_EQ(!held.filePathFor(row.printer).isEmpty(), row.printable) << row.name;
-        if (!row.printable)
+        if (!row.printable) {
             EXPECT_EQ(held.refusalText(row.printer), row.refusal) << row.name;
+        }
     }
 }
 
