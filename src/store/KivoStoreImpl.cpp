@@ -7,6 +7,7 @@
 #include "KivoStoreUser.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace KivoStore {
 
@@ -70,6 +72,22 @@ QString number(int value)
     return QString::number(value);
 }
 
+// The store lives as long as the process, but its manager's transfers run on a thread of the
+// manager's own whose timers, left running past the application, fired into a torn-down event
+// system at exit: every manager ends as the application does.
+QList<QPointer<QNetworkAccessManager>>& managersToEnd()
+{
+    static QList<QPointer<QNetworkAccessManager>> managers;
+    return managers;
+}
+
+void endManagers()
+{
+    const QList<QPointer<QNetworkAccessManager>> managers = std::exchange(managersToEnd(), {});
+    for (const QPointer<QNetworkAccessManager>& manager : managers)
+        delete manager.data();
+}
+
 } // namespace
 
 Impl::Impl(QObject* parent)
@@ -80,12 +98,17 @@ Impl::Impl(QObject* parent)
     // Said here rather than left to the library's default: the store's credential must never
     // follow a redirect anywhere.
     m_pManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    if (QCoreApplication::instance()) {
+        if (managersToEnd().isEmpty())
+            qAddPostRoutine(endManagers);
+        managersToEnd().append(m_pManager);
+    }
 }
 
 Impl::~Impl()
 {
     // Replies are children of the manager and go with it; their time-outs are our children.
-    delete m_pManager;
+    delete m_pManager.data();
 }
 
 QByteArray Impl::failureBody(const QString& message)

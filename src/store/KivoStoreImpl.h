@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <QVector>
 
@@ -213,7 +214,8 @@ private:
     void onTimeout(quint64 serial);
     static QByteArray failureBody(const QString& message);
 
-    QNetworkAccessManager* m_pManager = nullptr;
+    // Ended with the application (see the constructor), so it may be gone before this is.
+    QPointer<QNetworkAccessManager> m_pManager;
     QHash<quint64, Pending> m_replyMap;
     quint64 m_nextSerial = 1;
     QHash<int, quint64> m_lastSerialOf; // by request type

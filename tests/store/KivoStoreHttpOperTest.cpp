@@ -5,14 +5,18 @@
 #include "KivoPeakMemory.h"
 #include "KivoStoreJsonParse.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace KivoStoreTest;
@@ -501,6 +505,47 @@ TEST(FrameLoad, ThousandRequestsWithTwelveListenersLeaveNoReplyBehind)
         EXPECT_EQ(listener->answers.size(), kRouted);
         services.client()->unRegisterHttpDelegate(listener.get());
     }
+}
+
+// Whether a thread of a network manager (Qt names it so; the system keeps 15 characters) is
+// still running in this process.
+bool aManagerThreadRuns()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            return true;
+    }
+    return false;
+}
+
+// The child of the test below: a statistic sent and answered, then the process ends and says,
+// after the application is gone, whether the store's manager thread still runs.
+TEST(StoreExitChild, SendsAStatisticAndEnds)
+{
+    if (qEnvironmentVariableIsEmpty("KIVO_STORE_EXIT_CHILD"))
+        GTEST_SKIP() << "run by StoreExit";
+    HttpOper::getInstance()->updateStatistics("a@b.c", "SN", HttpOper::eStatisticsStart, 3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return HttpOper::getInstance()->impl()->liveReplyCount() == 0; }, 10000));
+    ASSERT_TRUE(aManagerThreadRuns()) << "the manager's thread runs while the application does";
+    std::atexit([] { std::_Exit(aManagerThreadRuns() ? 3 : 0); });
+}
+
+// The store's manager ends with the application: its thread left running past it fired timers
+// into a torn-down event system at exit.
+TEST(StoreExit, TheManagersThreadEndsWithTheApplication)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KIVO_STORE_EXIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StoreExitChild.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "3: the manager's thread outlived the application; 1: the child's test failed";
 }
 
 } // namespace
