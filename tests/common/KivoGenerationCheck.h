@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -217,6 +218,99 @@ inline float nearest(const QVector<QVector3D>& points, const QVector3D& p)
     return std::sqrt(best);
 }
 
+// The nearest of a fixed set of points, found through a grid of cubes: the same distance as the
+// scan above (the same float, from the same point), in a fraction of its time once the points
+// number in the thousands and the samples in the millions (a fan's slivers).
+class NearestPoint
+{
+public:
+    NearestPoint(const QVector<QVector3D>& points, float cell)
+        : m_points(points)
+        , m_cell(cell)
+    {
+        if (points.isEmpty())
+            return;
+        QVector3D low = points.first();
+        QVector3D high = low;
+        for (const QVector3D& q : points)
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], q[a]);
+                high[a] = std::max(high[a], q[a]);
+            }
+        m_low = low;
+        for (int a = 0; a < 3; ++a)
+            m_count[a] = std::max(1, std::min(256, int(std::floor((high[a] - low[a]) / cell)) + 1));
+        m_cells.resize(size_t(m_count[0]) * size_t(m_count[1]) * size_t(m_count[2]));
+        for (int i = 0; i < points.size(); ++i)
+            m_cells[index(cellOf(points[i]))].push_back(i);
+    }
+
+    float distance(const QVector3D& p) const
+    {
+        if (m_points.isEmpty())
+            return std::numeric_limits<float>::infinity();
+        const std::array<int, 3> centre = cellOf(p);
+        float best = std::numeric_limits<float>::infinity();
+        for (int ring = 0;; ++ring) {
+            visitRing(centre, ring, [&](size_t cell) {
+                for (const int i : m_cells[cell])
+                    best = std::min(best, (p - m_points[i]).lengthSquared());
+            });
+            // The points outside the cubes searched lie at least this far from p; with a margin
+            // for rounding, so that no point left out could round below the best.
+            float outside = std::numeric_limits<float>::infinity();
+            for (int a = 0; a < 3; ++a) {
+                if (centre[a] - ring > 0)
+                    outside = std::min(outside, p[a] - (m_low[a] + float(centre[a] - ring) * m_cell));
+                if (centre[a] + ring < m_count[a] - 1)
+                    outside = std::min(outside, m_low[a] + float(centre[a] + ring + 1) * m_cell - p[a]);
+            }
+            if (outside == std::numeric_limits<float>::infinity())
+                break; // every cell searched
+            if (outside > 0.0f && best < outside * outside * (1.0f - 1e-4f))
+                break;
+        }
+        return std::sqrt(best);
+    }
+
+private:
+    std::array<int, 3> cellOf(const QVector3D& p) const
+    {
+        std::array<int, 3> c{};
+        for (int a = 0; a < 3; ++a)
+            c[a] = std::clamp(int(std::floor((p[a] - m_low[a]) / m_cell)), 0, m_count[a] - 1);
+        return c;
+    }
+    size_t index(const std::array<int, 3>& c) const
+    {
+        return (size_t(c[2]) * size_t(m_count[1]) + size_t(c[1])) * size_t(m_count[0]) + size_t(c[0]);
+    }
+    // The cells at Chebyshev distance `ring` from `centre`, within the grid.
+    template <typename Visit> void visitRing(const std::array<int, 3>& centre, int ring, const Visit& visit) const
+    {
+        std::array<int, 3> from{};
+        std::array<int, 3> to{};
+        for (int a = 0; a < 3; ++a) {
+            from[a] = std::max(0, centre[a] - ring);
+            to[a] = std::min(m_count[a] - 1, centre[a] + ring);
+        }
+        for (int z = from[2]; z <= to[2]; ++z)
+            for (int y = from[1]; y <= to[1]; ++y)
+                for (int x = from[0]; x <= to[0]; ++x) {
+                    const bool onRing = std::abs(x - centre[0]) == ring || std::abs(y - centre[1]) == ring
+                        || std::abs(z - centre[2]) == ring;
+                    if (onRing)
+                        visit(index({x, y, z}));
+                }
+    }
+
+    const QVector<QVector3D>& m_points;
+    float m_cell;
+    QVector3D m_low;
+    std::array<int, 3> m_count{{1, 1, 1}};
+    std::vector<std::vector<int>> m_cells;
+};
+
 inline QString where(const Record& r)
 {
     return QStringLiteral("type %1 from (%2, %3, %4) to (%5, %6, %7)")
@@ -394,9 +488,10 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
             report.crossings << where(*r);
     }
 
+    const NearestPoint nearestTouch(touches, std::max(spacing, 0.5f));
     report.lowestVertices = lowestVertices.size();
     for (const QVector3D& v : lowestVertices)
-        report.lowestUncovered += nearest(touches, v) > spacing ? 1 : 0;
+        report.lowestUncovered += nearestTouch.distance(v) > spacing ? 1 : 0;
 
     // Overhang area, sampled on a barycentric grid of about 0.25 mm.
     double within = 0;
@@ -418,7 +513,7 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
                 const float u = (float(i) + 1.0f / 3.0f) / float(n);
                 const float v = (float(j) + 1.0f / 3.0f) / float(n);
                 const QVector3D p = t.a + u * (t.b - t.a) + v * (t.c - t.a);
-                const float d = nearest(touches, p);
+                const float d = nearestTouch.distance(p);
                 ++samples;
                 near1 += d <= spacing ? 1 : 0;
                 near2 += d <= 2.0f * spacing ? 1 : 0;

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 using namespace GenerationTest;
 
@@ -854,4 +856,32 @@ TEST_F(GenerationStepsTest, WorldPointsAndSectionsGoOnceRead)
     s.generateSupportTreeDatas();
     ASSERT_FALSE(s.treeDataList().isEmpty());
     EXPECT_EQ(s.sectionIslandsBytes(), 0) << "sections held after the chains were made";
+}
+
+// The check's nearest touch point through its grid is the plain scan's, to the bit: touch points
+// clustered and spread, samples inside, on cell faces and far outside the points' box.
+TEST(GenerationCheckNearest, TheGridGivesTheScansDistanceEverywhere)
+{
+    using KivoTest::GenerationCheckDetail::nearest;
+    using KivoTest::GenerationCheckDetail::NearestPoint;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-30.0f, 30.0f);
+    std::uniform_real_distribution<float> near(-0.3f, 0.3f);
+    QVector<QVector3D> points;
+    for (int i = 0; i < 600; ++i)
+        points << QVector3D(spread(random), spread(random), 5.0f + 0.5f * spread(random));
+    for (int i = 0; i < 200; ++i) // a cluster within one cell
+        points << QVector3D(3.0f + near(random), -2.0f + near(random), 7.0f + near(random));
+    const NearestPoint grid(points, 4.8f);
+    int differ = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float reach = i % 10 == 0 ? 4.0f : 1.2f; // every tenth far outside the box
+        const QVector3D p(reach * spread(random), reach * spread(random), 5.0f + reach * spread(random));
+        differ += grid.distance(p) != nearest(points, p) ? 1 : 0;
+    }
+    for (const QVector3D& q : points) // on the points themselves and on cell faces
+        differ += grid.distance(q) != 0.0f
+            || grid.distance(q + QVector3D(4.8f, 0, 0)) != nearest(points, q + QVector3D(4.8f, 0, 0));
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(NearestPoint({}, 4.8f).distance(QVector3D()), std::numeric_limits<float>::infinity());
 }
